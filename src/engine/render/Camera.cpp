@@ -1,0 +1,108 @@
+#include "engine/render/Camera.h"
+
+#include "engine/GameObject.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Camera::Awake() { RenderSystem::Ensure(); }
+
+Camera* Camera::main() {
+    for (Camera* c : FindObjectsOfType<Camera>())
+        if (c->enabled() && c->gameObject()->CompareTag("MainCamera"))
+            return c;
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : FindObjectsOfType<Camera>())
+        if (c->enabled())
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Rect Camera::pixelRect() const {
+    Vector2 screen = Canvas::ScreenSize();
+    float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
+    float x1 = Mathf::Clamp01(rect.x + rect.width), y1 = Mathf::Clamp01(rect.y + rect.height);
+    return {x0 * screen.x, y0 * screen.y, (x1 - x0) * screen.x, (y1 - y0) * screen.y};
+}
+
+float Camera::aspect() const {
+    Rect r = pixelRect();
+    return r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+Vector3 Camera::WorldToView(Vector3 world) const {
+    return Quaternion::Inverse(transform()->rotation()) * (world - transform()->position());
+}
+
+Vector3 Camera::ViewToWorld(Vector3 view) const {
+    return transform()->rotation() * view + transform()->position();
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    Vector3 v = WorldToView(world);
+    float a = aspect();
+    if (orthographic) {
+        float halfH = orthographicSize, halfW = orthographicSize * a;
+        if (halfH == 0)
+            return {0.5f, 0.5f, v.z};
+        return {v.x / halfW * 0.5f + 0.5f, v.y / halfH * 0.5f + 0.5f, v.z};
+    }
+    float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    if (v.z == 0 || t == 0)
+        return {0.5f, 0.5f, v.z};
+    return {v.x / (v.z * t * a) * 0.5f + 0.5f, v.y / (v.z * t) * 0.5f + 0.5f, v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
+    float a = aspect();
+    Vector3 view;
+    if (orthographic) {
+        view = {(vp.x - 0.5f) * 2 * orthographicSize * a, (vp.y - 0.5f) * 2 * orthographicSize,
+                vp.z};
+    } else {
+        float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        view = {(vp.x - 0.5f) * 2 * t * a * vp.z, (vp.y - 0.5f) * 2 * t * vp.z, vp.z};
+    }
+    return ViewToWorld(view);
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 vp) const {
+    Rect r = pixelRect();
+    return {r.x + vp.x * r.width, r.y + vp.y * r.height, vp.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
+    Rect r = pixelRect();
+    return {r.width != 0 ? (s.x - r.x) / r.width : 0, r.height != 0 ? (s.y - r.y) / r.height : 0,
+            s.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+Ray Camera::ViewportPointToRay(Vector2 vp) const {
+    Vector3 origin = ViewportToWorldPoint({vp.x, vp.y, nearClipPlane});
+    Vector3 dir = orthographic ? transform()->forward() : (origin - transform()->position());
+    return {origin, dir.normalized()};
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screen) const {
+    Vector3 vp = ScreenToViewportPoint({screen.x, screen.y, 0});
+    return ViewportPointToRay({vp.x, vp.y});
+}
+
+} // namespace engine

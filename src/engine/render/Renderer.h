@@ -1,0 +1,47 @@
+#pragma once
+// Base of what cameras draw: sorting order, material, and visibility to cameras (computed each
+// frame after rendering; components on the object that implement IVisibilityHandler hear the
+// changes).
+#include "engine/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Camera;
+
+class IVisibilityHandler {
+public:
+    virtual ~IVisibilityHandler() = default;
+    virtual void OnBecameVisible() = 0;
+    virtual void OnBecameInvisible() = 0;
+};
+
+class Renderer : public Component {
+public:
+    int sortingOrder = 0;
+
+    const MaterialPtr& sharedMaterial() const { return sharedMaterial_; }
+    void SetSharedMaterial(MaterialPtr m) {
+        sharedMaterial_ = std::move(m);
+        ownsMaterial_ = false;
+    }
+    // This renderer's own material: a copy of the shared one made on first use.
+    Material& material();
+    // Material "_Color" (white without a material).
+    Color materialColor() const;
+
+    bool isVisible() const { return visible_; }
+    // World-space bounds on the xy plane (min, max) and z, for culling and sorting.
+    virtual bool WorldBounds(Vector3& min, Vector3& max) const = 0;
+    bool VisibleTo(const Camera& cam) const;
+
+    // Called by the render system after each frame.
+    void SetVisible(bool visible);
+
+private:
+    MaterialPtr sharedMaterial_;
+    bool ownsMaterial_ = false;
+    bool visible_ = false;
+};
+
+} // namespace engine

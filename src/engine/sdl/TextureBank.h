@@ -1,0 +1,67 @@
+#pragma once
+#include "engine/render/Texture2D.h"
+#include "engine/sdl/SpriteArt.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+class FontBook;
+
+// Textures of one renderer: sprites drawn by the art module on first use, text lines rendered
+// by the font book, and the pictures of raw images. Text and raw-image textures unused for a
+// while are dropped.
+class TextureBank {
+public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        SpriteBorder border;
+        float pixelsPerUnit = 100;
+        std::int64_t lastUsed = 0;
+    };
+
+    TextureBank(SDL_Renderer* renderer, FontBook* fonts);
+    ~TextureBank();
+    TextureBank(const TextureBank&) = delete;
+    TextureBank& operator=(const TextureBank&) = delete;
+
+    // Null for a name the art module does not know (logged once).
+    const Entry* Sprite(std::string_view name);
+    // Null for empty text or without fonts.
+    const Entry* Text(const std::string& text, int pixelSize, bool bold);
+    // Uploads again when the picture changed; null for an empty picture.
+    const Entry* Raw(const TexturePtr& texture);
+
+    // Ends a frame: text and raw textures not used for `keepFrames` frames are released.
+    void EndFrame(int keepFrames = 120);
+    std::size_t textCount() const { return text_.size(); }
+
+private:
+    SDL_Texture* Upload(const std::uint8_t* rgba, int width, int height);
+
+    SDL_Renderer* renderer_;
+    FontBook* fonts_;
+    std::int64_t frame_ = 0;
+    std::map<std::string, Entry, std::less<>> sprites_;
+    std::set<std::string, std::less<>> unknown_;
+    std::map<std::tuple<std::string, int, bool>, Entry> text_;
+    struct RawEntry {
+        Entry entry;
+        std::weak_ptr<Texture2D> source;
+        std::uint64_t version = 0;
+    };
+    std::unordered_map<const Texture2D*, RawEntry> raw_;
+};
+
+} // namespace engine::sdl

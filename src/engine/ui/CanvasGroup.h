@@ -1,0 +1,30 @@
+#pragma once
+// Fades and gates a whole subtree: alpha multiplies down the hierarchy; interactable and
+// blocksRaycasts are and-ed with the groups above unless ignoreParentGroups.
+#include "engine/Component.h"
+#include "engine/TweenTargets.h"
+
+namespace engine {
+
+class GameObject;
+
+class CanvasGroup : public Component, public IAlphaTarget {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    float GetAlpha() const override { return alpha; }
+    void SetAlpha(float a) override { alpha = a; }
+
+    struct Effect {
+        float alpha = 1.0f;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    // What the enabled groups on `go` and its parents do to it.
+    static Effect EffectOn(const GameObject* go);
+};
+
+} // namespace engine

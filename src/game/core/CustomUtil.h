@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <iterator>
+#include <random>
+#include <utility>
+
+// Small helpers shared by the game's code.
+class CustomUtil {
+public:
+    CustomUtil() = delete;
+
+    // Shuffles a random-access list in place (Fisher-Yates from the end), with a
+    // generator of its own that is seeded once from the system's entropy, so two
+    // shuffles in quick succession differ and the game's own random draws (which
+    // tests pin) are left untouched.
+    template <class List> static void Shuffle(List& list) { Shuffle(list, Generator()); }
+
+    // The same with a caller's generator.
+    template <class List, class URBG> static void Shuffle(List& list, URBG&& generator) {
+        using std::begin, std::end;
+        auto first = begin(list);
+        std::size_t n = static_cast<std::size_t>(std::distance(first, end(list)));
+        while (n > 1) {
+            std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+            std::size_t k = pick(generator);
+            --n;
+            using std::swap;
+            swap(first[static_cast<std::ptrdiff_t>(k)], first[static_cast<std::ptrdiff_t>(n)]);
+        }
+    }
+
+private:
+    static std::mt19937_64& Generator();
+};

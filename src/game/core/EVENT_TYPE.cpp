@@ -1,0 +1,41 @@
+#include "game/core/EVENT_TYPE.h"
+
+const char* ToString(EVENT_TYPE type) {
+    switch (type) {
+    case EVENT_TYPE::INIT_ITEM_COUNT:
+        return "INIT_ITEM_COUNT";
+    case EVENT_TYPE::USE_ITEM:
+        return "USE_ITEM";
+    case EVENT_TYPE::REDUCE_ITEM_COUNT:
+        return "REDUCE_ITEM_COUNT";
+    case EVENT_TYPE::USE_CHANGE_COLOR:
+        return "USE_CHANGE_COLOR";
+    case EVENT_TYPE::CHANGE_INPUT_STATE:
+        return "CHANGE_INPUT_STATE";
+    case EVENT_TYPE::CONTROL_ACTIVE_SELECTED_UI:
+        return "CONTROL_ACTIVE_SELECTED_UI";
+    case EVENT_TYPE::CREATE_NEW_FLOOR:
+        return "CREATE_NEW_FLOOR";
+    case EVENT_TYPE::CREATE_ITEM_IN_ROOM:
+        return "CREATE_ITEM_IN_ROOM";
+    case EVENT_TYPE::REMOVE_ITEM_IN_ROOM:
+        return "REMOVE_ITEM_IN_ROOM";
+    case EVENT_TYPE::UPDATE_ASSET_AMOUNT:
+        return "UPDATE_ASSET_AMOUNT";
+    case EVENT_TYPE::UPDATE_ACHIEVEMENT_PROCESS:
+        return "UPDATE_ACHIEVEMENT_PROCESS";
+    case EVENT_TYPE::UPDATE_ACHIEVEMENT_BEST_SCORE_REWARD_BUTTON:
+        return "UPDATE_ACHIEVEMENT_BEST_SCORE_REWARD_BUTTON";
+    case EVENT_TYPE::CHANGE_SHADOW_COLOR:
+        return "CHANGE_SHADOW_COLOR";
+    case EVENT_TYPE::BUY_FURNITURE:
+        return "BUY_FURNITURE";
+    case EVENT_TYPE::CHANGE_COLOR_BLIND_MODE:
+        return "CHANGE_COLOR_BLIND_MODE";
+    case EVENT_TYPE::COMPLETE_REWARD_ADS:
+        return "COMPLETE_REWARD_ADS";
+    case EVENT_TYPE::COMPLETE_IAP_PRODUCT:
+        return "COMPLETE_IAP_PRODUCT";
+    }
+    return "UNKNOWN";
+}

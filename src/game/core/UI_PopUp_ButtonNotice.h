@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/core/UI_PopUp.h"
+
+// The data of "ButtonNotice": the message, the confirm button's text and what the
+// confirm button does (may be empty).
+struct ButtonNoticeData {
+    std::string contentString;
+    std::string buttonString;
+    std::function<void()> callback;
+
+    ButtonNoticeData(std::string contentString, std::string buttonString,
+                     std::function<void()> callback)
+        : contentString(std::move(contentString)), buttonString(std::move(buttonString)),
+          callback(std::move(callback)) {}
+};
+
+// "ButtonNotice": a confirmation with a confirm button that runs an action and a close
+// button that does not. Each opening accepts one click.
+class UI_PopUp_ButtonNotice : public UI_PopUp {
+public:
+    engine::Ref<engine::Text> contentText;
+    engine::Ref<engine::Text> buttonText;
+    std::function<void()> callback;
+    bool isClicked = false;
+
+    // Takes a ButtonNoticeData; opened without one it shows empty texts and its confirm
+    // button runs nothing.
+    void OpenPopUp(const std::any& sendData = {}) override;
+    void ClickButton();
+    void ClickClosePopUp();
+
+    // Builds the notice (panel "panel", confirm button "button_yellow", close button
+    // "button_close") below `parent`, which must lie under the scene's S_PopUpController
+    // and a canvas.
+    static UI_PopUp_ButtonNotice* Create(engine::Transform* parent,
+                                         const std::string& popUpId = "ButtonNotice");
+
+protected:
+    void Awake() override;
+};

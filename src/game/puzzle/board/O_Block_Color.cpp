@@ -1,0 +1,88 @@
+#include "game/puzzle/board/O_Block_Color.h"
+
+#include "engine/Tween.h"
+#include "game/core/EventManager.h"
+#include "game/puzzle/board/IBoardEffects.h"
+
+using VarnelLibrary::EventSystem::EventManager;
+
+int O_Block_Color::comboPopCount = 0;
+
+void O_Block_Color::Init(::BlockType type, float objectSize, Cell grid) {
+    ResetForInit(type, objectSize, grid);
+    SetPictureSprite(BoardEffects().BlockSprite(type));
+    SetGrid(grid);
+    ChangeBlockSprite(BoardEffects().IsOnColorBlindMode());
+}
+
+void O_Block_Color::Init(::BlockType, float, Cell, int) {
+    ReportWrongInit("Init with a count on a colour block");
+}
+
+void O_Block_Color::FocusBlock(bool isFocus) {
+    SetPictureOrder(firstBlockSpriteOrder);
+    ShowFocusLine(isFocus);
+    StopPicture();
+    if (isFocus)
+        PunchPicture();
+    else
+        GrowPicture();
+    state_.focusType = isFocus ? BlockFocusType::Focus : BlockFocusType::None;
+}
+
+void O_Block_Color::ActiveBlockSprite(bool isImmediateActive) {
+    if (isImmediateActive) {
+        if (engine::Transform* pic = Picture())
+            pic->SetLocalScale(firstSpriteSize);
+        return;
+    }
+    StopPicture();
+    GrowPicture();
+}
+
+void O_Block_Color::ChangeColor(::BlockType targetColor) {
+    state_.blockType = targetColor;
+    StopPicture();
+    if (engine::Transform* pic = Picture())
+        pic->SetLocalScale(engine::Vector3::zero());
+    GrowPicture();
+    IBoardEffects& effects = BoardEffects();
+    SetPictureSprite(effects.ColorBlindBlockSprite(targetColor, effects.IsOnColorBlindMode()));
+}
+
+void O_Block_Color::ChangeBlockSprite(bool isOnColorBlindMode) {
+    if (blockSpriteRenderer)
+        blockSpriteRenderer->sprite =
+            BoardEffects().ColorBlindBlockSprite(state_.blockType, isOnColorBlindMode);
+}
+
+void O_Block_Color::OnEvent(EVENT_TYPE eventType, engine::Object*, const std::any& param) {
+    if (eventType != EVENT_TYPE::CHANGE_COLOR_BLIND_MODE)
+        return;
+    if (const bool* on = std::any_cast<bool>(&param))
+        ChangeBlockSprite(*on);
+    else
+        Debug::LogError("CHANGE_COLOR_BLIND_MODE without a bool; the block keeps its picture");
+}
+
+void O_Block_Color::Start() {
+    // Added once and kept while pooled, so an idle block still follows the mode.
+    if (EventManager* events = EventManager::Instance()) {
+        events->AddListener(EVENT_TYPE::CHANGE_COLOR_BLIND_MODE,
+                            EventManager::OnEvent(this, &O_Block_Color::OnEvent));
+        listening_ = true;
+    }
+}
+
+void O_Block_Color::OnDestroy() {
+    if (!listening_)
+        return;
+    if (EventManager* events = EventManager::Instance())
+        events->RemoveListener(EVENT_TYPE::CHANGE_COLOR_BLIND_MODE,
+                               EventManager::OnEvent(this, &O_Block_Color::OnEvent));
+    listening_ = false;
+}
+
+float O_Block_Color::PopPitch() {
+    return ColorPopPitch(comboPopCount++);
+}

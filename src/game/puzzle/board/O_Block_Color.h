@@ -1,0 +1,42 @@
+#pragma once
+#include <any>
+
+#include "game/core/EVENT_TYPE.h"
+#include "game/puzzle/board/O_Block.h"
+
+// A block of one of the five colours. Its picture follows the colour-blind
+// mode, and its pop sound rises in pitch with a counter shared by every colour
+// block, which the boards reset.
+class O_Block_Color : public O_Block {
+public:
+    // The renderer whose sprite follows the colour-blind mode (the picture's own).
+    engine::Ref<engine::SpriteRenderer> blockSpriteRenderer;
+
+    // Colour-block sounds since the boards last reset it.
+    static int comboPopCount;
+
+    O_Block_Color() : O_Block(BlockKind::Color) {}
+
+    void Init(::BlockType type, float objectSize, Cell grid) override;
+    void Init(::BlockType type, float objectSize, Cell grid, int remainCount) override;
+    void SetGrid(Cell grid) override { state_.grid = grid; }
+    void FocusBlock(bool isFocus) override;
+    void PopBlock() override { StartPop(); }
+    void ShakeSprite(float shakeTime, float shakePower, int shakeCount) override {
+        ShakePicture(shakeTime, shakePower, shakeCount);
+    }
+    void ActiveBlockSprite(bool isImmediateActive) override;
+    void ChangeColor(::BlockType targetColor) override;
+    float ChangePos(engine::Vector3 pos) override { return MoveTo(pos); }
+
+    void ChangeBlockSprite(bool isOnColorBlindMode);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+    float PopPitch() override;
+
+private:
+    bool listening_ = false;
+};

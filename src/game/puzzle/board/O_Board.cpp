@@ -1,0 +1,255 @@
+#include "game/puzzle/board/O_Board.h"
+
+#include <string>
+
+#include "engine/Tween.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Physics2D.h"
+#include "engine/services/Application.h"
+#include "engine/ui/EventSystem.h"
+#include "game/puzzle/board/BoardLayout.h"
+#include "game/puzzle/board/O_Block.h"
+#include "game/puzzle/board/O_PopBlockParticle.h"
+
+using engine::Vector3;
+
+namespace {
+
+std::string CellText(Cell c) {
+    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+}
+
+void LogCellMapFailure(const char* what, Cell cell, CellMapError error) {
+    Debug::LogError(std::string("Board cell map: ") + what + " " + CellText(cell) + ": " +
+                    CellMapErrorText(error));
+}
+
+BoardPoint ToPoint(Vector3 v) {
+    return BoardPoint{v.x, v.y, v.z};
+}
+
+} // namespace
+
+void O_Board::Awake() {
+    normalBoardSize = NormalBoardSize(static_cast<float>(engine::Application::screenWidth()),
+                                      static_cast<float>(engine::Application::screenHeight()));
+}
+
+void O_Board::Update() {
+    using engine::Input;
+    if (Input::touchCount() > 1 || !Input::GetMouseButtonUp(0) || !isPossibleTouch ||
+        IsPointerOverUIObject())
+        return;
+    // These two items act on a tap on the board's background instead.
+    if (nowItemState == ItemType::BlockShuffle || nowItemState == ItemType::Refill)
+        return;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam)
+        return;
+    const engine::Vector2 screen = Input::mousePosition();
+    const Vector3 world = cam->ScreenToWorldPoint(Vector3{screen.x, screen.y, 0.0f});
+    const int backLayer = engine::LayerMask::NameToLayer("BoardBack");
+    const int mask = backLayer >= 0 ? ~(1 << backLayer) : ~0;
+    const engine::RaycastHit2D hit =
+        engine::Physics2D::Raycast(world.xy(), engine::Vector2::zero(), 100.0f, mask);
+    if (!hit)
+        return;
+    if (O_Block* block = hit.transform()->gameObject()->GetComponentInParent<O_Block>())
+        TouchBlock(block);
+}
+
+bool O_Board::IsPointerOverUIObject() const {
+    engine::EventSystem* events = engine::EventSystem::current();
+    return events && events->IsPointerOverUI(engine::Input::mousePosition());
+}
+
+O_Block* O_Board::BlockAt(Cell cell) const {
+    const BlockState* s = model_.BlockAt(cell);
+    return s ? s->view : nullptr;
+}
+
+std::vector<O_Block*> O_Board::Blocks() const {
+    std::vector<O_Block*> out;
+    out.reserve(model_.BlockCount());
+    model_.Cells().ForEach([&](Cell, BlockState* const& s) { out.push_back(s->view); });
+    return out;
+}
+
+bool O_Board::AddBlock(Cell cell, O_Block& block) {
+    const CellMapError e = model_.Place(cell, block.State());
+    if (e != CellMapError::None) {
+        LogCellMapFailure("adding a block under", cell, e);
+        return false;
+    }
+    return true;
+}
+
+bool O_Board::SetBlockPos(Cell cell, Vector3 pos) {
+    if (Vector3* p = blockPosList_.Find(cell)) {
+        *p = pos;
+        return true;
+    }
+    const CellMapError e = blockPosList_.Add(cell, pos);
+    if (e != CellMapError::None) {
+        LogCellMapFailure("adding a centre under", cell, e);
+        return false;
+    }
+    return true;
+}
+
+Vector3 O_Board::CellCentre(Cell cell) const {
+    const Vector3 left = boardLeftBottomPos ? boardLeftBottomPos->position() : Vector3{};
+    const Vector3 right = boardRightBottomPos ? boardRightBottomPos->position() : Vector3{};
+    const BoardPoint p =
+        BoardLayout(ToPoint(left), ToPoint(right), widthBlockCount).CellCentre(cell);
+    return Vector3{p.x, p.y, p.z};
+}
+
+void O_Board::FillBlockPosList() {
+    for (int x = 0; x < widthBlockCount; ++x)
+        for (int y = 0; y < heightBlockCount; ++y)
+            SetBlockPos(Cell{x, y}, CellCentre(Cell{x, y}));
+}
+
+O_Block* O_Board::TakeBlock(BlockKind kind, Vector3 pos) {
+    engine::ObjectPool* pool = nullptr;
+    switch (kind) {
+    case BlockKind::Color:
+        pool = blockPool_Color.get();
+        break;
+    case BlockKind::Count:
+        pool = blockPool_Count.get();
+        break;
+    case BlockKind::Bottom:
+        pool = blockPool_Bottom.get();
+        break;
+    case BlockKind::OneHit:
+        pool = blockPool_OneHit.get();
+        break;
+    }
+    if (!pool) {
+        Debug::LogError("Board has no pool for this block kind");
+        return nullptr;
+    }
+    engine::GameObject* go = pool->Get(pos);
+    O_Block* block = go ? go->GetComponent<O_Block>() : nullptr;
+    if (!block)
+        Debug::LogError("Board block pool gave an object without a block");
+    return block;
+}
+
+void O_Board::UpdateBoard(std::vector<Cell> linked) {
+    StartCoroutine(UpdateBoardCor(std::move(linked)));
+}
+
+void O_Board::StartMoves(const MoveStep& step) {
+    for (const BlockMove& m : step.moves) {
+        O_Block* block = m.block->view;
+        if (!block)
+            continue;
+        const Vector3* centre = blockPosList_.Find(m.to);
+        if (!centre) {
+            LogCellMapFailure("reading the centre of", m.to, CellMapError::Empty);
+            continue;
+        }
+        engine::Tween::Kill(block->transform());
+        engine::Tween::Move(block->transform(), *centre, m.duration)
+            .SetEase(engine::Ease::OutBounce);
+    }
+}
+
+engine::Routine O_Board::UpdateVertical(std::vector<Cell> linked, std::vector<int> _blockList) {
+    const MoveStep step = model_.UpdateVertical(linked, _blockList);
+    StartMoves(step);
+    if (!step.ok()) {
+        settleFailed_ = true;
+        LogCellMapFailure("falling into", step.errorCell, step.error);
+        co_return;
+    }
+    co_await engine::WaitForSeconds{step.wait};
+}
+
+engine::Routine O_Board::UpdateHorizon(std::vector<Cell> linked) {
+    const MoveStep step = model_.UpdateHorizon(linked);
+    StartMoves(step);
+    if (!step.ok()) {
+        settleFailed_ = true;
+        LogCellMapFailure("closing a column into", step.errorCell, step.error);
+        co_return;
+    }
+    co_await engine::WaitForSeconds{step.wait};
+}
+
+engine::Routine O_Board::SettleBlocks(std::vector<Cell> linked) {
+    std::vector<int> counts = model_.CountColumns();
+    for (const Cell& c : linked)
+        model_.Remove(c);
+    settleFailed_ = false;
+    co_await UpdateVertical(linked, std::move(counts));
+    if (settleFailed_)
+        co_return;
+    co_await UpdateHorizon(std::move(linked));
+}
+
+bool O_Board::UpdateBlockGrid(Cell nowGrid, Cell newGrid) {
+    const CellMapError e = model_.MoveBlock(nowGrid, newGrid);
+    if (e != CellMapError::None) {
+        LogCellMapFailure("moving the block of", nowGrid, e);
+        return false;
+    }
+    if (O_Block* block = BlockAt(newGrid))
+        block->SetGrid(newGrid);
+    return true;
+}
+
+void O_Board::ClearBlockList() {
+    for (O_Block* block : Blocks())
+        if (block)
+            block->gameObject()->SetActive(false);
+    model_.Reset(widthBlockCount, heightBlockCount);
+    blockPosList_.Reset(widthBlockCount, heightBlockCount);
+}
+
+void O_Board::CreatePopBlockParticle(BlockType blockType, int popCountIndex, Vector3 createPos,
+                                     float delayTime) {
+    StartCoroutine(CreatePopBlockParticleCor(blockType, popCountIndex, createPos, delayTime));
+}
+
+engine::Routine O_Board::CreatePopBlockParticleCor(BlockType blockType, int popCountIndex,
+                                                   Vector3 createPos, float delayTime) {
+    co_await engine::WaitForSeconds{delayTime};
+    if (!popBlockParticlePool) {
+        Debug::LogError("Board has no pop effect pool");
+        co_return;
+    }
+    engine::GameObject* go = popBlockParticlePool->Get(createPos);
+    if (!go)
+        co_return;
+    if (O_PopBlockParticle* effect = go->GetComponent<O_PopBlockParticle>())
+        effect->Init(blockType, popCountIndex);
+    go->transform()->SetLocalScale(Vector3::one());
+}
+
+engine::Routine O_Board::WaitOneFrame() {
+    co_await engine::NextFrame{};
+}
+
+engine::Routine O_Board::InitBoardCor(QuestType, int) {
+    return WaitOneFrame();
+}
+engine::Routine O_Board::InitBoardCor(int) {
+    return WaitOneFrame();
+}
+engine::Routine O_Board::UpdateBoardCor(std::vector<Cell>) {
+    return WaitOneFrame();
+}
+engine::Routine O_Board::PopBlocksCor(std::vector<Cell>, int) {
+    return WaitOneFrame();
+}
+engine::Routine O_Board::ClearPopBlockCor() {
+    return WaitOneFrame();
+}
+void O_Board::ClearPopBlock() {
+    StartCoroutine(ClearPopBlockCor());
+}

@@ -1,0 +1,114 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/ui/ObjectPool.h"
+#include "game/puzzle/board/BoardModel.h"
+#include "game/puzzle/board/ItemType.h"
+#include "game/puzzle/board/QuestType.h"
+
+class O_Block;
+
+// Base of the puzzle boards, one per puzzle scene. It owns what every mode
+// shares: the cell map and the cell centres, the input gate and the per-frame
+// tap test, the group search, the clear test, gravity and column closing, and
+// the pop effects. What differs by mode is a virtual operation that the mode
+// boards override.
+//
+// The rules run on the BoardModel; the blocks' pictures follow its moves.
+class O_Board : public engine::Component {
+public:
+    // --- scene settings and state ---
+    std::vector<BlockType> existBlockTypes; // colours in play (Refill, colour picker)
+    int blockTypeCount = 0;
+    int widthBlockCount = 0;
+    int heightBlockCount = 0;
+    engine::Ref<engine::ObjectPool> blockPool_Color;
+    engine::Ref<engine::ObjectPool> blockPool_Bottom;
+    engine::Ref<engine::ObjectPool> blockPool_Count;
+    engine::Ref<engine::ObjectPool> blockPool_OneHit;
+    engine::Ref<engine::ObjectPool> popBlockParticlePool;
+    engine::Ref<engine::Transform> boardLeftBottomPos;
+    engine::Ref<engine::Transform> boardRightBottomPos;
+    // The working selection: the last search's group, or the cells an item chose.
+    std::vector<Cell> linkedBlocks;
+    bool isPossibleTouch = false;
+    ItemType nowItemState = ItemType::None;
+    QuestType nowQuestType = QuestType::None;
+    float normalBoardSize = 1.0f;
+
+    // --- the cell map ---
+    const BoardModel::Map& BlockList() const { return model_.Cells(); }
+    const BoardModel& Model() const { return model_; }
+    ItemType NowItemState() const { return nowItemState; }
+    O_Block* BlockAt(Cell cell) const;
+    // The blocks in the map's walk order.
+    std::vector<O_Block*> Blocks() const;
+    // Enters a block under a cell; a taken or outside cell is logged and refused.
+    bool AddBlock(Cell cell, O_Block& block);
+    bool RemoveBlock(Cell cell) { return model_.Remove(cell); }
+    // Cell centres, filled when a board is built.
+    const CellMap<engine::Vector3>& BlockPosList() const { return blockPosList_; }
+    bool SetBlockPos(Cell cell, engine::Vector3 pos);
+    // The centre of a cell from the corner markers' world positions now.
+    engine::Vector3 CellCentre(Cell cell) const;
+    // Enters the centre of every cell of the board in blockPosList.
+    void FillBlockPosList();
+    // A block of a kind from its pool, at a world position with no rotation.
+    O_Block* TakeBlock(BlockKind kind, engine::Vector3 pos);
+
+    // --- shared operations ---
+    void CheckLinkedBlocks(Cell grid, BlockType blockType, DirType comesDir,
+                           std::vector<Cell>& linked, bool isClearCheck) const {
+        model_.CheckLinkedBlocks(grid, blockType, comesDir, linked, isClearCheck);
+    }
+    // True when no group of two colour blocks is left; refills linkedBlocks.
+    bool CheckClear() { return model_.CheckClear(linkedBlocks); }
+    void UpdateBoard(std::vector<Cell> linked);
+    engine::Routine UpdateVertical(std::vector<Cell> linked, std::vector<int> _blockList);
+    engine::Routine UpdateHorizon(std::vector<Cell> linked);
+    // Counts the columns, removes the popped cells, falls and closes; stops at a
+    // cell-map failure. What every mode's settle starts with.
+    engine::Routine SettleBlocks(std::vector<Cell> linked);
+    // True once a fall or close of this board ended at a cell-map failure.
+    bool SettleFailed() const { return settleFailed_; }
+    bool UpdateBlockGrid(Cell nowGrid, Cell newGrid);
+    void ClearBlockList();
+    void CreatePopBlockParticle(BlockType blockType, int popCountIndex, engine::Vector3 createPos,
+                                float delayTime);
+    engine::Routine CreatePopBlockParticleCor(BlockType blockType, int popCountIndex,
+                                              engine::Vector3 createPos, float delayTime);
+    bool IsPointerOverUIObject() const;
+
+    // --- the mode's operations ---
+    virtual void FillEmpty() {}
+    virtual void InitBoard(int stage,
+                           const std::vector<std::pair<Cell, BlockType>>& settingBlockList) {}
+    virtual void InitBoard(QuestType questType) {}
+    virtual void InitBoard(int stage) {}
+    virtual engine::Routine InitBoardCor(QuestType questType, int startHeight);
+    virtual engine::Routine InitBoardCor(int startHeight);
+    virtual engine::Routine UpdateBoardCor(std::vector<Cell> linked);
+    virtual void TouchBlock(O_Block* block) {}
+    virtual bool FocusBlocks(std::vector<Cell>& linked) { return true; }
+    virtual bool PopBlocks(std::vector<Cell>& linked, bool isGainScore) { return true; }
+    virtual engine::Routine PopBlocksCor(std::vector<Cell> linked, int gainScoreBlockCount);
+    virtual void UnfocusAllBlocks() {}
+    virtual void ClearPopBlock();
+    virtual engine::Routine ClearPopBlockCor();
+
+protected:
+    // The creation hook: the board's scale for the screen's aspect.
+    void Awake() override;
+    // The tap test.
+    void Update() override;
+
+    BoardModel model_;
+    CellMap<engine::Vector3> blockPosList_;
+
+private:
+    engine::Routine WaitOneFrame();
+    void StartMoves(const MoveStep& step);
+    bool settleFailed_ = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include "server/ApiError.h"
+#include "server/TreeValue.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace server {
+
+// The administrator's commands, run on a data folder (also while a server serves it).
+class Admin {
+public:
+    // Replaces the whole Common database by `value`, a JSON object.
+    static std::optional<ApiError> SetCommon(const std::filesystem::path& dataDir,
+                                             const Json& value);
+    // The new account's uid.
+    static Result<std::string> AddEmailAccount(const std::filesystem::path& dataDir,
+                                               const std::string& email,
+                                               const std::string& password);
+};
+
+} // namespace server

@@ -1,0 +1,177 @@
+#include "server/CommandLine.h"
+
+#include "server/Admin.h"
+#include "server/Server.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace server {
+namespace {
+
+const char kUsage[] =
+    "usage:\n"
+    "  poptower-server --data DIR [--port N] [--host H] [--tz ZONE] [--playgames-secret FILE]\n"
+    "  poptower-server admin --data DIR set-common <json-file-or-text>\n"
+    "  poptower-server admin --data DIR add-email-account <email> [<password>]\n";
+
+struct Parsed {
+    std::string data;
+    std::string host = "127.0.0.1";
+    std::string port = "0";
+    std::string tz = "UTC";
+    std::string secret;
+    std::vector<std::string> rest;
+    std::string error;
+};
+
+Parsed Parse(const std::vector<std::string>& args, std::size_t from) {
+    Parsed p;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                p.error = a + " needs a value";
+                return;
+            }
+            into = args[++i];
+        };
+        if (a == "--data") {
+            value(p.data);
+        } else if (a == "--host") {
+            value(p.host);
+        } else if (a == "--port") {
+            value(p.port);
+        } else if (a == "--tz") {
+            value(p.tz);
+        } else if (a == "--playgames-secret") {
+            value(p.secret);
+        } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
+            p.error = "unknown option " + a;
+        } else {
+            p.rest.push_back(a);
+        }
+        if (!p.error.empty()) {
+            break;
+        }
+    }
+    return p;
+}
+
+std::optional<int> ParsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    int port = std::stoi(text);
+    if (port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+int Serve(const Parsed& p, std::ostream& out, std::ostream& err,
+          const std::function<void()>& waitForStop) {
+    auto port = ParsePort(p.port);
+    if (!port) {
+        err << "poptower-server: --port takes a number from 0 to 65535\n";
+        return 2;
+    }
+    Server::Options options;
+    options.dataDir = p.data;
+    options.host = p.host;
+    options.port = *port;
+    options.timeZone = p.tz;
+    options.playGamesSecretFile = p.secret;
+    Server server;
+    if (server.Start(options) == 0) {
+        err << "poptower-server: " << server.error() << "\n";
+        return 1;
+    }
+    out << "poptower-server: listening on " << server.BaseUrl() << std::endl;
+    waitForStop();
+    server.Stop();
+    out << "poptower-server: stopped" << std::endl;
+    return 0;
+}
+
+int RunAdmin(const Parsed& p, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (p.rest.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    const std::string& command = p.rest[0];
+    if (command == "set-common" && p.rest.size() == 2) {
+        std::string text = p.rest[1];
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(text, ec)) {
+            std::ifstream file(text);
+            std::stringstream buffer;
+            buffer << file.rdbuf();
+            text = buffer.str();
+        }
+        Json value = Json::parse(text, nullptr, false);
+        if (value.is_discarded()) {
+            err << "poptower-server: the common settings are not JSON\n";
+            return 1;
+        }
+        if (auto error = Admin::SetCommon(p.data, value)) {
+            err << "poptower-server: " << error->message << "\n";
+            return 1;
+        }
+        out << "common settings stored\n";
+        return 0;
+    }
+    if (command == "add-email-account" && (p.rest.size() == 2 || p.rest.size() == 3)) {
+        std::string password;
+        if (p.rest.size() == 3) {
+            password = p.rest[2];
+        } else if (!std::getline(in, password)) {
+            err << "poptower-server: no password on the input\n";
+            return 1;
+        }
+        if (!password.empty() && password.back() == '\r') {
+            password.pop_back();
+        }
+        auto uid = Admin::AddEmailAccount(p.data, p.rest[1], password);
+        if (!uid) {
+            err << "poptower-server: " << uid.error().message << "\n";
+            return 1;
+        }
+        out << "account created, uid " << uid.value() << "\n";
+        return 0;
+    }
+    err << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int CommandLine::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                     std::ostream& err, const std::function<void()>& waitForStop) {
+    bool admin = args.size() > 1 && args[1] == "admin";
+    if (args.size() > 1 && (args[1] == "--help" || args[1] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
+    Parsed p = Parse(args, admin ? 2 : 1);
+    if (!p.error.empty()) {
+        err << "poptower-server: " << p.error << "\n" << kUsage;
+        return 2;
+    }
+    if (p.data.empty()) {
+        err << "poptower-server: --data DIR is required\n" << kUsage;
+        return 2;
+    }
+    if (admin) {
+        return RunAdmin(p, in, out, err);
+    }
+    if (!p.rest.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    return Serve(p, out, err, waitForStop);
+}
+
+} // namespace server

@@ -1,0 +1,61 @@
+#pragma once
+#include "server/FunctionRegistry.h"
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace server {
+
+// The game's backend: the Common, User and Ranking databases, sign-in, callable functions and
+// the server time over HTTP on one port. Usable in-process (the game and the tests embed it)
+// and by poptower-server.
+class Server {
+public:
+    struct Options {
+        std::filesystem::path dataDir;
+        std::string host = "127.0.0.1";
+        int port = 0; // 0 picks a free port
+        std::string timeZone = "UTC";
+        // The Play Games signing secret; "<dataDir>/playgames.secret" when empty.
+        std::filesystem::path playGamesSecretFile;
+        std::chrono::seconds accessTokenLifetime{3600};
+        std::chrono::seconds refreshTokenLifetime{std::chrono::hours(24 * 90)};
+        // Comment lines keep idle event streams open and find closed ones.
+        std::chrono::milliseconds keepAliveInterval{10000};
+        std::size_t maxWorkers = 512;
+        std::size_t maxStreams = 448;
+        // The value "aosVer" that an empty Common database is seeded with.
+        std::string seedVersion = POPTOWER_VERSION;
+        // The server's clock; the system clock when empty.
+        std::function<std::chrono::system_clock::time_point()> clock;
+    };
+
+    Server();
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Opens the stores and starts serving; the bound port, or 0 with error() set.
+    int Start(const Options& options);
+    // Ends the event streams, lets running requests finish and closes the stores.
+    void Stop();
+
+    bool IsRunning() const;
+    int Port() const;
+    // "http://host:port"
+    std::string BaseUrl() const;
+    const std::string& error() const;
+
+    // Functions may be added and removed while the server runs.
+    FunctionRegistry& Functions();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace server
