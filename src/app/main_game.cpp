@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
     bool haveGame = false;
 #ifdef POPTOWER_HAS_GAME_SCENES
-    RegisterGameScenes();
+    RegisterGameScenes(&engine::Services::settings());
     haveGame = engine::SceneManager::sceneCountInBuildSettings() > 0;
 #endif
     // Registered last so the game's scenes keep their build indices.
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "poptower: no scene named \"%s\"\n", start.c_str());
         return 2;
     }
-    const bool loaded = start.empty() ? engine::SceneManager::LoadScene(0)
-                                      : engine::SceneManager::LoadScene(start);
+    const bool loaded =
+        start.empty() ? engine::SceneManager::LoadScene(0) : engine::SceneManager::LoadScene(start);
     if (!loaded) {
         std::fprintf(stderr, "poptower: the start scene could not be loaded\n");
         return 2;

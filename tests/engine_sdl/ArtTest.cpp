@@ -47,15 +47,44 @@ TEST(SpriteArt, EveryNameDrawsAVisiblePictureOfItsDeclaredSize) {
 
 TEST(SpriteArt, GameNamesAreAllThere) {
     // The names the game's tables refer to.
-    const char* required[] = {
-        "Block_Red", "Block_Blue", "Block_Yellow", "Block_Green", "Block_Purple",
-        "BlockCB_Red", "BlockCB_Blue", "BlockCB_Yellow", "BlockCB_Green", "BlockCB_Purple",
-        "Block_Bottom", "Block_Count", "Block_OneHit", "Block_All", "Block_Focus",
-        "Icon_Coin", "Icon_Gem", "Icon_Heart", "Icon_Key", "Item_Destroy1Block",
-        "Item_ChangeColor", "Item_BlockShuffle", "Item_DestroyAll1Color", "Item_Refill",
-        "Weather_Clear", "Weather_Cloudy", "Weather_Rainy", "Weather_Thunder", "Weather_Snow",
-        "Balloon_Blue", "Balloon_Green", "Balloon_Purple", "Balloon_Red", "Balloon_Yellow",
-        "Button_Green", "Panel", "Glow", "Badge_Dot"};
+    const char* required[] = {"Block_Red",
+                              "Block_Blue",
+                              "Block_Yellow",
+                              "Block_Green",
+                              "Block_Purple",
+                              "BlockCB_Red",
+                              "BlockCB_Blue",
+                              "BlockCB_Yellow",
+                              "BlockCB_Green",
+                              "BlockCB_Purple",
+                              "Block_Bottom",
+                              "Block_Count",
+                              "Block_OneHit",
+                              "Block_All",
+                              "Block_Focus",
+                              "Icon_Coin",
+                              "Icon_Gem",
+                              "Icon_Heart",
+                              "Icon_Key",
+                              "Item_Destroy1Block",
+                              "Item_ChangeColor",
+                              "Item_BlockShuffle",
+                              "Item_DestroyAll1Color",
+                              "Item_Refill",
+                              "Weather_Clear",
+                              "Weather_Cloudy",
+                              "Weather_Rainy",
+                              "Weather_Thunder",
+                              "Weather_Snow",
+                              "Balloon_Blue",
+                              "Balloon_Green",
+                              "Balloon_Purple",
+                              "Balloon_Red",
+                              "Balloon_Yellow",
+                              "Button_Green",
+                              "Panel",
+                              "Glow",
+                              "Badge_Dot"};
     for (const char* n : required) {
         EXPECT_TRUE(SpriteArt::Knows(n)) << n;
     }

@@ -1,5 +1,5 @@
-#include "engine/Driver.h"
 #include "engine/audio/Audio.h"
+#include "engine/Driver.h"
 #include "engine/audio/ClipSynth.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ using engine::AudioClip;
 using engine::AudioClipPtr;
 
 AudioClipPtr Tone(const std::string& name, float seconds, int rate = 1000) {
-    return std::make_shared<AudioClip>(name, rate,
-                                       std::vector<float>(static_cast<size_t>(seconds * rate), 0.1f));
+    return std::make_shared<AudioClip>(
+        name, rate, std::vector<float>(static_cast<size_t>(seconds * rate), 0.1f));
 }
 
 // An audio service on a clock the test moves by hand.
@@ -41,11 +41,11 @@ public:
     void Start(int voice, const AudioClipPtr& clip, float pitch, bool loop, float volume) override {
         calls.push_back({"start", voice, clip->name(), pitch, volume, loop});
     }
-    void Stop(int voice) override { calls.push_back({"stop", voice}); }
+    void Stop(int voice) override { calls.push_back({"stop", voice, "", 0, 0, false}); }
     void SetVolume(int voice, float volume) override {
-        calls.push_back({"volume", voice, "", 0, volume});
+        calls.push_back({"volume", voice, "", 0, volume, false});
     }
-    void Release(int voice) override { calls.push_back({"release", voice}); }
+    void Release(int voice) override { calls.push_back({"release", voice, "", 0, 0, false}); }
 };
 
 TEST(AudioSource, PositionFollowsClockAtPitchAndEnds) {

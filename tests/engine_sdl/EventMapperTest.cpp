@@ -164,10 +164,14 @@ TEST(EventMapper, BackKeyIsEscapeAndBackspaceOutsideTextFields) {
         bool focused;
         KeyCode expected;
     } cases[] = {
-        {SDLK_ESCAPE, false, KeyCode::Escape},      {SDLK_ESCAPE, true, KeyCode::Escape},
-        {SDLK_AC_BACK, false, KeyCode::Escape},     {SDLK_BACKSPACE, false, KeyCode::Escape},
-        {SDLK_BACKSPACE, true, KeyCode::Backspace}, {SDLK_RETURN, false, KeyCode::Return},
-        {SDLK_a, false, KeyCode::A},                {SDLK_7, false, KeyCode::Alpha7},
+        {SDLK_ESCAPE, false, KeyCode::Escape},
+        {SDLK_ESCAPE, true, KeyCode::Escape},
+        {SDLK_AC_BACK, false, KeyCode::Escape},
+        {SDLK_BACKSPACE, false, KeyCode::Escape},
+        {SDLK_BACKSPACE, true, KeyCode::Backspace},
+        {SDLK_RETURN, false, KeyCode::Return},
+        {SDLK_a, false, KeyCode::A},
+        {SDLK_7, false, KeyCode::Alpha7},
     };
     for (const auto& c : cases) {
         focused = c.focused;

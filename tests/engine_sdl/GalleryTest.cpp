@@ -1,10 +1,10 @@
+#include "engine/sdl/Gallery.h"
 #include "engine/Driver.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/sdl/Frontend.h"
-#include "engine/sdl/Gallery.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TempDir.h"
 
@@ -25,16 +25,19 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb Hex(uint32_t v) { return {static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)}; }
+Rgb Hex(uint32_t v) {
+    return {static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 0xFF),
+            static_cast<int>(v & 0xFF)};
+}
 
 ::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b
-                                         << "), want (" << want.r << ", " << want.g << ", "
-                                         << want.b << ") within " << tolerance;
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+           << want.g << ", " << want.b << ") within " << tolerance;
 }
 
 // The gallery drawn offscreen by the software renderer, as `poptower --offscreen` does.
@@ -57,7 +60,12 @@ protected:
 
     // A game screen point (origin bottom-left) as drawn.
     Rgb At(Vector2 screen) {
-        const Vector2 out = frontend->letterbox().ToOutput(screen);
+        const auto& box = frontend->letterbox();
+        if (screen.x < 0 || screen.y < 0 || screen.x >= box.w || screen.y >= box.h) {
+            ADD_FAILURE() << "sample off the screen: " << screen.x << ", " << screen.y;
+            return {-1000, -1000, -1000};
+        }
+        const Vector2 out = box.ToOutput(screen);
         const uint32_t rgba = frontend->ReadPixel(static_cast<int>(out.x), static_cast<int>(out.y));
         return {static_cast<int>(rgba >> 24), static_cast<int>((rgba >> 16) & 0xFF),
                 static_cast<int>((rgba >> 8) & 0xFF)};
@@ -113,9 +121,17 @@ TEST_F(GalleryOffscreen, InterfaceTextsButtonsListAndFadedGroup) {
     // The list is clipped to its viewport: rows inside show, rows scrolled below it do not.
     const Rect view = ScreenRect("Gallery Canvas/List/Viewport");
     const Rect inside = ScreenRect("Gallery Canvas/List/Viewport/Content/Row 2");
-    const Rect below = ScreenRect("Gallery Canvas/List/Viewport/Content/Row 7");
     ASSERT_GT(inside.yMin(), view.yMin());
-    ASSERT_LT(below.yMax(), view.yMin());
+    // The first row wholly below the viewport whose middle is still on the screen.
+    Rect below;
+    for (int i = 3; i <= 10 && below.height == 0; ++i) {
+        const std::string path = "Gallery Canvas/List/Viewport/Content/Row " + std::to_string(i);
+        const Rect r = ScreenRect(path.c_str());
+        if (r.yMax() < view.yMin() && r.center().y > 1) {
+            below = r;
+        }
+    }
+    ASSERT_GT(below.height, 0);
     const float x = inside.x + inside.width * 0.93f; // right of the label
     EXPECT_TRUE(Near(At({x, inside.center().y}), Hex(0xFFFFFF), 3)) << "row inside";
     const Rgb under = At({x, below.center().y});

@@ -13,9 +13,8 @@ std::optional<LaunchOptions> Parse(std::vector<const char*> args, std::string* e
 
 TEST(LaunchOptions, ReadsTheFrontEndsOptionsAndPassesSettingsOn) {
     std::string error;
-    auto o = Parse({"--offscreen", "--frames", "12", "--screenshot", "a.png", "--scene",
-                    "Gallery", "--size", "720x1280", "--settings", "s.json", "--data-dir", "/tmp/x",
-                    "--mute"},
+    auto o = Parse({"--offscreen", "--frames", "12", "--screenshot", "a.png", "--scene", "Gallery",
+                    "--size", "720x1280", "--settings", "s.json", "--data-dir", "/tmp/x", "--mute"},
                    &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->offscreen);
@@ -38,9 +37,9 @@ TEST(LaunchOptions, ReadsTheFrontEndsOptionsAndPassesSettingsOn) {
 
 TEST(LaunchOptions, RejectsMalformedCommandLines) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--frames"},         {"--frames", "0"},     {"--frames", "12x"},  {"--frames", "-3"},
-        {"--screenshot"},     {"--scene", ""},       {"--size", "720"},    {"--size", "10x10"},
-        {"--wat"},            {"--settings"},
+        {"--frames"},     {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-3"},
+        {"--screenshot"}, {"--scene", ""},   {"--size", "720"},   {"--size", "10x10"},
+        {"--wat"},        {"--settings"},
     };
     for (const auto& args : bad) {
         std::string error;

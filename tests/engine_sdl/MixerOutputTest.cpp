@@ -1,5 +1,5 @@
-#include "engine/audio/Audio.h"
 #include "engine/sdl/MixerOutput.h"
+#include "engine/audio/Audio.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = ClipSynth::kSampleRate;
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Midi(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 enum class Wave { Sine, Triangle, Soft, Bell };
 
@@ -409,18 +411,23 @@ struct Tune {
 };
 
 AudioClipPtr Lobby() {
-    const Tune tune{
-        96,
-        {{{76, 1}, {79, 1}, {84, 1}, {79, 1}},
-         {{81, 1.5}, {79, 0.5}, {76, 1}, {72, 1}},
-         {{77, 1}, {81, 1}, {84, 1}, {81, 1}},
-         {{79, 2}, {77, 1}, {74, 1}},
-         {{76, 1}, {79, 1}, {84, 1.5}, {86, 0.5}},
-         {{88, 1}, {84, 1}, {81, 2}},
-         {{77, 1}, {81, 1}, {79, 1}, {77, 1}},
-         {{74, 1}, {71, 1}, {72, 2}}},
-        {{48, 52, 55}, {45, 48, 52}, {41, 45, 48}, {43, 47, 50},
-         {48, 52, 55}, {45, 48, 52}, {41, 45, 48}, {43, 47, 50}}};
+    const Tune tune{96,
+                    {{{76, 1}, {79, 1}, {84, 1}, {79, 1}},
+                     {{81, 1.5}, {79, 0.5}, {76, 1}, {72, 1}},
+                     {{77, 1}, {81, 1}, {84, 1}, {81, 1}},
+                     {{79, 2}, {77, 1}, {74, 1}},
+                     {{76, 1}, {79, 1}, {84, 1.5}, {86, 0.5}},
+                     {{88, 1}, {84, 1}, {81, 2}},
+                     {{77, 1}, {81, 1}, {79, 1}, {77, 1}},
+                     {{74, 1}, {71, 1}, {72, 2}}},
+                    {{48, 52, 55},
+                     {45, 48, 52},
+                     {41, 45, 48},
+                     {43, 47, 50},
+                     {48, 52, 55},
+                     {45, 48, 52},
+                     {41, 45, 48},
+                     {43, 47, 50}}};
     const double beat = 60.0 / tune.bpm;
     Track t(beat * 4 * tune.melody.size(), true);
     for (std::size_t bar = 0; bar < tune.melody.size(); ++bar) {
@@ -542,12 +549,25 @@ const std::map<std::string, Maker, std::less<>>& Makers() {
 
 const std::vector<std::string>& ClipSynth::EffectNames() {
     // In the order of the game's effect enumeration.
-    static const std::vector<std::string> names = {
-        "BlockPop", "ButtonClick", "Clear",      "GoodPop",    "ScoreUp",
-        "Purchase", "GetCoin",     "Reward",     "GameStartButtonClick",
-        "StartButtonDisappear",    "ItemMove",   "ItemRemove", "ItemRotate",
-        "ItemSet",  "Failed",      "Perfect",    "Firework",   "GachaReady",
-        "LoginIntro"};
+    static const std::vector<std::string> names = {"BlockPop",
+                                                   "ButtonClick",
+                                                   "Clear",
+                                                   "GoodPop",
+                                                   "ScoreUp",
+                                                   "Purchase",
+                                                   "GetCoin",
+                                                   "Reward",
+                                                   "GameStartButtonClick",
+                                                   "StartButtonDisappear",
+                                                   "ItemMove",
+                                                   "ItemRemove",
+                                                   "ItemRotate",
+                                                   "ItemSet",
+                                                   "Failed",
+                                                   "Perfect",
+                                                   "Firework",
+                                                   "GachaReady",
+                                                   "LoginIntro"};
     return names;
 }
 

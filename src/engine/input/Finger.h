@@ -9,17 +9,17 @@
 namespace engine {
 
 struct Finger {
-    int index = 0;             // pointer id
-    Vector2 screenPosition;    // now
+    int index = 0;              // pointer id
+    Vector2 screenPosition;     // now
     Vector2 lastScreenPosition; // at the end of the previous frame
     Vector2 startScreenPosition;
-    float age = 0;            // unscaled seconds since it went down
-    bool set = false;         // held down now
-    bool lastSet = false;     // was held at the end of the previous frame
-    bool down = false;        // went down this frame
-    bool up = false;          // was released this frame (still listed this frame)
-    bool tap = false;         // this release is a tap
-    bool swipe = false;       // this release is a swipe
+    float age = 0;        // unscaled seconds since it went down
+    bool set = false;     // held down now
+    bool lastSet = false; // was held at the end of the previous frame
+    bool down = false;    // went down this frame
+    bool up = false;      // was released this frame (still listed this frame)
+    bool tap = false;     // this release is a tap
+    bool swipe = false;   // this release is a swipe
     bool startedOverGui = false;
     bool isOverGui = false;
     bool cancelled = false;
@@ -32,7 +32,8 @@ struct Finger {
 struct FingerFilter {
     bool ignoreStartedOverGui = true;
     bool ignoreIsOverGui = false;
-    int requiredFingerCount = 0; // 0: any number; otherwise the result is empty unless exactly so many
+    int requiredFingerCount =
+        0; // 0: any number; otherwise the result is empty unless exactly so many
 };
 
 class Fingers {

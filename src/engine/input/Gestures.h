@@ -41,8 +41,8 @@ struct SwipeGesture {
 };
 
 struct PinchGesture {
-    bool active = false;   // two pointers held, or the wheel moved this frame
-    float scale = 1.0f;    // this frame's spread ratio (>1 zooms in)
+    bool active = false; // two pointers held, or the wheel moved this frame
+    float scale = 1.0f;  // this frame's spread ratio (>1 zooms in)
     Vector2 center;
 };
 

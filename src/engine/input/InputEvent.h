@@ -44,9 +44,7 @@ struct InputEvent {
     static InputEvent Scroll(float dy, Vector2 at = {}) {
         return {InputEventType::Wheel, 0, at, {0, dy}, KeyCode::None, {}};
     }
-    static InputEvent KeyPress(KeyCode k) {
-        return {InputEventType::KeyDown, 0, {}, {}, k, {}};
-    }
+    static InputEvent KeyPress(KeyCode k) { return {InputEventType::KeyDown, 0, {}, {}, k, {}}; }
     static InputEvent KeyRelease(KeyCode k) { return {InputEventType::KeyUp, 0, {}, {}, k, {}}; }
     static InputEvent TextInput(std::string t) {
         return {InputEventType::Text, 0, {}, {}, KeyCode::None, std::move(t)};

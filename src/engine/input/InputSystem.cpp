@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-float Now(Driver* d) { return d ? static_cast<float>(d->clock().unscaledTime()) : 0.0f; }
+float Now(Driver* d) {
+    return d ? static_cast<float>(d->clock().unscaledTime()) : 0.0f;
+}
 } // namespace
 
 InputSystem::InputSystem() : driver_(Driver::Current()) {
@@ -32,9 +34,15 @@ void InputSystem::Enqueue(InputEvent event) {
     queue_.push_back(std::move(event));
 }
 
-bool InputSystem::GetMouseButtonDown(int button) const { return button == 0 && buttonDown_; }
-bool InputSystem::GetMouseButton(int button) const { return button == 0 && buttonHeld_; }
-bool InputSystem::GetMouseButtonUp(int button) const { return button == 0 && buttonUp_; }
+bool InputSystem::GetMouseButtonDown(int button) const {
+    return button == 0 && buttonDown_;
+}
+bool InputSystem::GetMouseButton(int button) const {
+    return button == 0 && buttonHeld_;
+}
+bool InputSystem::GetMouseButtonUp(int button) const {
+    return button == 0 && buttonUp_;
+}
 
 const Touch& InputSystem::GetTouch(int index) const {
     static const Touch none{};

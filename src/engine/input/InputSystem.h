@@ -58,11 +58,15 @@ public:
     const std::vector<Finger>& fingers() const { return fingers_; }
     const Finger* FindFinger(int pointerId) const;
     Signal<const Finger&>& onFingerDown() { return onFingerDown_; }
-    Signal<const Finger&>& onFingerUpdate() { return onFingerUpdate_; } // each held finger, each frame
+    Signal<const Finger&>& onFingerUpdate() {
+        return onFingerUpdate_;
+    } // each held finger, each frame
     Signal<const Finger&>& onFingerUp() { return onFingerUp_; }
     Signal<const Finger&>& onFingerTap() { return onFingerTap_; }
     Signal<const Finger&>& onFingerSwipe() { return onFingerSwipe_; }
-    Signal<const Finger&>& onFingerExpired() { return onFingerExpired_; } // a listed finger leaves the list
+    Signal<const Finger&>& onFingerExpired() {
+        return onFingerExpired_;
+    } // a listed finger leaves the list
 
 private:
     static std::size_t Index(KeyCode k) {
@@ -88,7 +92,7 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     std::vector<float> downTime_; // parallel to fingers_: unscaled time of the press
-    int primaryId_ = -1;        // pointer that drives the mouse button state
+    int primaryId_ = -1;          // pointer that drives the mouse button state
     bool buttonDown_ = false, buttonHeld_ = false, buttonUp_ = false;
     Vector2 mousePosition_;
     Vector2 wheel_;
@@ -101,8 +105,8 @@ private:
     PinchGesture pinch_;
     std::vector<Finger> expired_;
 
-    Signal<const Finger&> onFingerDown_, onFingerUpdate_, onFingerUp_, onFingerTap_,
-        onFingerSwipe_, onFingerExpired_;
+    Signal<const Finger&> onFingerDown_, onFingerUpdate_, onFingerUp_, onFingerTap_, onFingerSwipe_,
+        onFingerExpired_;
 };
 
 } // namespace engine

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-void Camera::Awake() { RenderSystem::Ensure(); }
+void Camera::Awake() {
+    RenderSystem::Ensure();
+}
 
 Camera* Camera::main() {
     for (Camera* c : FindObjectsOfType<Camera>())
@@ -23,7 +25,8 @@ std::vector<Camera*> Camera::allCameras() {
     for (Camera* c : FindObjectsOfType<Camera>())
         if (c->enabled())
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 

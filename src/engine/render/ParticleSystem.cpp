@@ -23,7 +23,9 @@ Color MinMaxGradient::Evaluate(float r) const {
     return mode == Mode::Color ? color : Color::LerpUnclamped(colorMin, colorMax, r);
 }
 
-float ParticleSystem::Rand01() { return Random::Named("particles").Value(); }
+float ParticleSystem::Rand01() {
+    return Random::Named("particles").Value();
+}
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
     if (!withChildren || !gameObject())
@@ -121,7 +123,8 @@ float ParticleSystem::CurrentSize(const Particle& p) const {
     if (!overLifetime.enabled)
         return p.startSize;
     float t = Mathf::Clamp01(p.normalizedAge());
-    return p.startSize * (overLifetime.sizeStart + (overLifetime.sizeEnd - overLifetime.sizeStart) * t);
+    return p.startSize *
+           (overLifetime.sizeStart + (overLifetime.sizeEnd - overLifetime.sizeStart) * t);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& p) const {
@@ -213,10 +216,13 @@ void ParticleSystem::Advance(float dt) {
     float duration = std::max(0.0001f, main.duration);
     if (burstsDone_.size() != emission.bursts.size())
         burstsDone_.assign(emission.bursts.size(), 0);
-    while (left > 0 && emitting_) {
+    // Whole cycles are cut at the duration so bursts of every loop fire; the guard keeps a
+    // huge step with a tiny duration from spinning.
+    for (int guard = 0; left > 1e-7f && emitting_ && guard < 100000; ++guard) {
+        float seg = std::max(0.0f, std::min(left, duration - time_));
         float t0 = time_;
-        float t1 = std::min(duration, t0 + left);
-        left -= t1 - t0;
+        float t1 = time_ + seg;
+        left -= seg;
         if (emission.enabled) {
             float owed = emission.rateOverTime.Evaluate(Rand01()) * (t1 - t0) + emitCarry_;
             int n = static_cast<int>(std::floor(owed));
@@ -236,7 +242,7 @@ void ParticleSystem::Advance(float dt) {
             }
         }
         time_ = t1;
-        if (time_ >= duration) {
+        if (duration - time_ <= 1e-6f) {
             if (main.loop) {
                 time_ = 0;
                 std::fill(burstsDone_.begin(), burstsDone_.end(), 0);

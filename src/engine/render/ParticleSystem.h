@@ -87,7 +87,7 @@ public:
         bool enabled = true;
         Shape shape = Shape::Cone;
         float radius = 1;
-        float angle = 25;   // cone half-angle, degrees, around the local up axis
+        float angle = 25; // cone half-angle, degrees, around the local up axis
         Vector3 boxSize{1, 1, 1};
     };
     struct LifetimeModule {
@@ -138,9 +138,9 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool emitting_ = false;
-    float time_ = 0;       // time in the current cycle, after the delay
+    float time_ = 0; // time in the current cycle, after the delay
     float delayLeft_ = 0;
-    float emitCarry_ = 0;  // fractional particles owed by the rate
+    float emitCarry_ = 0; // fractional particles owed by the rate
     std::vector<int> burstsDone_;
 };
 

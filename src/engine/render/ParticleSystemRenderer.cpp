@@ -7,7 +7,9 @@
 
 namespace engine {
 
-ParticleSystem* ParticleSystemRenderer::system() const { return GetComponent<ParticleSystem>(); }
+ParticleSystem* ParticleSystemRenderer::system() const {
+    return GetComponent<ParticleSystem>();
+}
 
 bool ParticleSystemRenderer::WorldBounds(Vector3& lo, Vector3& hi) const {
     ParticleSystem* ps = system();

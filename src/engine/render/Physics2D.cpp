@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Transform* RaycastHit2D::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit2D::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 namespace {
 
@@ -56,8 +58,8 @@ bool Cast(BoxCollider2D* c, Vector2 o, Vector2 dir, float maxDistance, RaycastHi
 
 } // namespace
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction,
-                                                float distance, int layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int layerMask) {
     std::vector<RaycastHit2D> hits;
     bool pointOnly = direction.sqrMagnitude() < 1e-12f;
     Vector2 dir = pointOnly ? Vector2{} : direction.normalized();

@@ -34,7 +34,9 @@ bool OnScreen(const RenderItem& item, const Rect& pr) {
            item.rect.yMax() >= pr.yMin() && item.rect.yMin() <= pr.yMax();
 }
 
-bool InDepth(float z, const Camera& cam) { return z >= cam.nearClipPlane && z <= cam.farClipPlane; }
+bool InDepth(float z, const Camera& cam) {
+    return z >= cam.nearClipPlane && z <= cam.farClipPlane;
+}
 
 // Screen pixels per world unit at a view depth.
 float PixelsPerUnit(const Camera& cam, float z) {
@@ -100,9 +102,9 @@ void AddParticles(const Camera& cam, ParticleSystemRenderer* pr, std::vector<Ren
     if (!ps)
         return;
     Color tint = pr->materialColor();
-    std::string sprite = !pr->sprite.empty()                             ? pr->sprite
-                         : pr->sharedMaterial()                          ? pr->sharedMaterial()->mainTexture
-                                                                         : std::string();
+    std::string sprite = !pr->sprite.empty()    ? pr->sprite
+                         : pr->sharedMaterial() ? pr->sharedMaterial()->mainTexture
+                                                : std::string();
     for (const Particle& p : ps->particles()) {
         Vector3 w = ps->WorldPosition(p);
         Vector3 s = cam.WorldToScreenPoint(w);

@@ -6,7 +6,8 @@ namespace engine {
 
 RenderSystem::RenderSystem() {
     if (Driver* d = Driver::Current())
-        hook_ = d->AddHook(FramePhase::Render, [] { RenderList::UpdateVisibility(); }, 100);
+        hook_ = d->AddHook(
+            FramePhase::Render, [] { RenderList::UpdateVisibility(); }, 100);
 }
 
 void RenderSystem::Ensure() {

@@ -9,7 +9,8 @@ namespace engine {
 
 Material& Renderer::material() {
     if (!ownsMaterial_) {
-        sharedMaterial_ = std::make_shared<Material>(sharedMaterial_ ? *sharedMaterial_ : Material());
+        sharedMaterial_ =
+            std::make_shared<Material>(sharedMaterial_ ? *sharedMaterial_ : Material());
         ownsMaterial_ = true;
     }
     return *sharedMaterial_;

@@ -1,6 +1,7 @@
 #include "engine/render/SpriteCatalog.h"
 
 #include "engine/Driver.h"
+#include "engine/services/ResourceRegistry.h"
 
 namespace engine {
 
@@ -11,12 +12,22 @@ SpriteCatalog& SpriteCatalog::Current() {
     return fallback;
 }
 
-std::optional<SpriteInfo> SpriteCatalog::Find(std::string_view name) const {
+std::optional<SpriteMetrics> SpriteCatalog::Find(std::string_view name) const {
     auto it = registered_.find(name);
     if (it != registered_.end())
         return it->second;
     if (lookup_)
-        return lookup_(name);
+        if (auto found = lookup_(name))
+            return found;
+    if (Driver* d = Driver::Current())
+        if (auto* resources = d->FindService<ResourceRegistry>())
+            if (auto sprite = resources->FindSprite(name)) {
+                SpriteMetrics m;
+                m.pixelSize = {static_cast<float>(sprite->width),
+                               static_cast<float>(sprite->height)};
+                m.pixelsPerUnit = sprite->pixelsPerUnit;
+                return m;
+            }
     return std::nullopt;
 }
 

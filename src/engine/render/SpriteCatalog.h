@@ -1,7 +1,8 @@
 #pragma once
 // What the models need to know about a sprite by name: its pixel size, nine-slice border and
-// pixels per world unit. The front end installs a lookup over its art; headless, sprites are
-// unknown unless registered, and sizes fall back to the caller's defaults.
+// pixels per world unit. Looked up in this order: entries registered here, the installed lookup
+// (the front end's art), then the sprites of the Driver's ResourceRegistry. Unknown sprites make
+// the callers fall back to their defaults.
 #include "engine/Math.h"
 
 #include <functional>
@@ -12,27 +13,27 @@
 
 namespace engine {
 
-struct SpriteInfo {
-    Vector2 pixelSize;             // width, height in pixels
-    Vector4 border;                // left, bottom, right, top in pixels (nine-slice)
-    float pixelsPerUnit = 100.0f;  // world size = pixels / pixelsPerUnit
+struct SpriteMetrics {
+    Vector2 pixelSize;            // width, height in pixels
+    Vector4 border;               // left, bottom, right, top in pixels (nine-slice)
+    float pixelsPerUnit = 100.0f; // world size = pixels / pixelsPerUnit
 };
 
 class SpriteCatalog {
 public:
-    using Lookup = std::function<std::optional<SpriteInfo>(std::string_view name)>;
+    using Lookup = std::function<std::optional<SpriteMetrics>(std::string_view name)>;
 
     // The current Driver's catalog (a process-wide fallback without a Driver).
     static SpriteCatalog& Current();
 
     void SetLookup(Lookup lookup) { lookup_ = std::move(lookup); }
-    void Register(std::string name, SpriteInfo info) { registered_[std::move(name)] = info; }
+    void Register(std::string name, SpriteMetrics info) { registered_[std::move(name)] = info; }
     // Registered entries win over the lookup.
-    std::optional<SpriteInfo> Find(std::string_view name) const;
+    std::optional<SpriteMetrics> Find(std::string_view name) const;
 
 private:
     Lookup lookup_;
-    std::map<std::string, SpriteInfo, std::less<>> registered_;
+    std::map<std::string, SpriteMetrics, std::less<>> registered_;
 };
 
 } // namespace engine

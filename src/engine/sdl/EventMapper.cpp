@@ -192,8 +192,8 @@ AppSignal EventMapper::Map(const SDL_Event& e, std::vector<InputEvent>& out) {
         }
         if (down && e.key.repeat) {
             // Held keys repeat only for editing a text field.
-            const bool editing = TextFocused() &&
-                                 (*key == KeyCode::Backspace || *key == KeyCode::Delete ||
+            const bool editing =
+                TextFocused() && (*key == KeyCode::Backspace || *key == KeyCode::Delete ||
                                   *key == KeyCode::LeftArrow || *key == KeyCode::RightArrow);
             if (!editing) {
                 return AppSignal::None;

@@ -96,8 +96,8 @@ std::optional<FontFiles> FontBook::Find(std::string* error) {
     }
     if (!missing.empty()) {
         if (error) {
-            *error = "fonts not found:" + missing +
-                     "; install them (scripts/deps.sh) and run again";
+            *error =
+                "fonts not found:" + missing + "; install them (scripts/deps.sh) and run again";
         }
         return std::nullopt;
     }
@@ -123,7 +123,9 @@ FontBook::~FontBook() {
     }
 }
 
-void FontBook::SetCjkRegion(CjkRegion region) { region_ = region; }
+void FontBook::SetCjkRegion(CjkRegion region) {
+    region_ = region;
+}
 
 TTF_Font* FontBook::Font(bool cjk, bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
@@ -144,20 +146,19 @@ TTF_Font* FontBook::Font(bool cjk, bool bold, int pixelSize) {
 }
 
 bool FontBook::IsCjk(char32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) ||  // Hangul Jamo
-           (c >= 0x2E80 && c <= 0x303F) ||  // CJK radicals, symbols and punctuation
-           (c >= 0x3040 && c <= 0x30FF) ||  // kana
-           (c >= 0x3130 && c <= 0x318F) ||  // Hangul compatibility Jamo
-           (c >= 0x3190 && c <= 0x9FFF) ||  // CJK strokes, enclosed, Han
+    return (c >= 0x1100 && c <= 0x11FF) || // Hangul Jamo
+           (c >= 0x2E80 && c <= 0x303F) || // CJK radicals, symbols and punctuation
+           (c >= 0x3040 && c <= 0x30FF) || // kana
+           (c >= 0x3130 && c <= 0x318F) || // Hangul compatibility Jamo
+           (c >= 0x3190 && c <= 0x9FFF) || // CJK strokes, enclosed, Han
            (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) || // Hangul
-           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||  // compatibility forms
-           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
-           (c >= 0x20000 && c <= 0x2FFFF);  // Han extensions
+           (c >= 0xF900 && c <= 0xFAFF) || // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) || // compatibility forms
+           (c >= 0xFF00 && c <= 0xFFEF) || // full-width forms
+           (c >= 0x20000 && c <= 0x2FFFF); // Han extensions
 }
 
-std::vector<FontBook::Segment> FontBook::Segments(std::string_view utf8, int pixelSize,
-                                                  bool bold) {
+std::vector<FontBook::Segment> FontBook::Segments(std::string_view utf8, int pixelSize, bool bold) {
     std::vector<Segment> out;
     TTF_Font* latin = Font(false, bold, pixelSize);
     TTF_Font* cjk = Font(true, bold, pixelSize);
@@ -235,7 +236,8 @@ SDL_Surface* FontBook::RenderLine(std::string_view utf8, int pixelSize, bool bol
         }
         return nullptr;
     }
-    SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, width, lineH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* line =
+        SDL_CreateRGBSurfaceWithFormat(0, width, lineH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (line) {
         // White everywhere; coverage is the strongest of the pieces, so neighbouring pieces
         // whose boxes overlap do not darken or clip each other.

@@ -14,7 +14,7 @@ namespace engine::sdl {
 
 struct FontFiles {
     std::string latinRegular, latinBold; // Latin, Greek, Cyrillic, symbols
-    std::string cjkRegular, cjkBold;     // Hangul, kana, Han (a collection with one face per region)
+    std::string cjkRegular, cjkBold; // Hangul, kana, Han (a collection with one face per region)
 };
 
 // Which face of the CJK collection draws Han characters: the same character is drawn

@@ -8,14 +8,14 @@
 #include "engine/render/RenderList.h"
 #include "engine/render/SpriteCatalog.h"
 #include "engine/render/Texture2D.h"
-#include "engine/services/Application.h"
-#include "engine/services/ApplicationService.h"
 #include "engine/sdl/FontBook.h"
 #include "engine/sdl/ImageCodec.h"
 #include "engine/sdl/MixerOutput.h"
 #include "engine/sdl/Painter.h"
 #include "engine/sdl/SpriteArt.h"
 #include "engine/sdl/TextureBank.h"
+#include "engine/services/Application.h"
+#include "engine/services/ApplicationService.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -36,12 +36,12 @@ namespace {
 constexpr double kOffscreenStep = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
 
-std::optional<SpriteInfo> DescribeSprite(std::string_view name) {
+std::optional<SpriteMetrics> DescribeSprite(std::string_view name) {
     std::optional<SpriteImage> img = SpriteArt::Describe(name);
     if (!img) {
         return std::nullopt;
     }
-    SpriteInfo info;
+    SpriteMetrics info;
     info.pixelSize = {static_cast<float>(img->width), static_cast<float>(img->height)};
     info.border = {static_cast<float>(img->border.left), static_cast<float>(img->border.bottom),
                    static_cast<float>(img->border.right), static_cast<float>(img->border.top)};
@@ -104,6 +104,17 @@ bool Frontend::Open(std::string& error) {
             return false;
         }
         sdlUp_ = true;
+        // Without a screen SDL falls back to drivers that draw nowhere; unless one was asked
+        // for by name (SDL_VIDEODRIVER), that is no display.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+            !(asked && SDL_strcmp(asked, driver) == 0)) {
+            error = "no display available (SDL found only its \"" + std::string(driver) +
+                    "\" video driver). To render without a display run with --offscreen, "
+                    "for example: --offscreen --frames 120 --screenshot shot.png";
+            return false;
+        }
         window_ = SDL_CreateWindow("poptower", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options_.width, options_.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -156,7 +167,9 @@ bool Frontend::Open(std::string& error) {
     return true;
 }
 
-bool Frontend::soundOpen() const { return mixer_ && mixer_->isOpen(); }
+bool Frontend::soundOpen() const {
+    return mixer_ && mixer_->isOpen();
+}
 
 void Frontend::Attach(Driver& driver) {
     Detach();
@@ -366,8 +379,8 @@ int Frontend::Run(Driver& driver, int frames) {
             if (fps <= 0) {
                 fps = kDefaultFrameRate;
             }
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                 SDL_GetPerformanceFrequency();
             const double wait = 1.0 / fps - spent;
             if (wait > 0.0005) {
                 SDL_Delay(static_cast<Uint32>(wait * 1000.0));

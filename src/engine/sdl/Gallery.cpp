@@ -177,8 +177,8 @@ void BuildWorld() {
     const char* colours[] = {"Red", "Blue", "Yellow", "Green", "Purple"};
     for (int i = 0; i < 5; ++i) {
         const float x = -4.0f + 2.0f * i;
-        sprite(std::string("Block_") + colours[i], std::string("Block_") + colours[i],
-               {x, 6.2f, 0}, 1.7f);
+        sprite(std::string("Block_") + colours[i], std::string("Block_") + colours[i], {x, 6.2f, 0},
+               1.7f);
         sprite(std::string("BlockCB_") + colours[i], std::string("BlockCB_") + colours[i],
                {x, 4.2f, 0}, 1.7f);
     }
@@ -186,7 +186,8 @@ void BuildWorld() {
     for (int i = 0; i < 4; ++i) {
         sprite(specials[i], specials[i], {-4.0f + 2.0f * i, 2.2f, 0}, 1.7f);
     }
-    GameObject* count = GameObject::Create("Count Text", GameObject::Find("Block_Count")->transform());
+    GameObject* count =
+        GameObject::Create("Count Text", GameObject::Find("Block_Count")->transform());
     count->transform()->SetLocalPosition({0, 0.05f, 0});
     auto* tm = count->AddComponent<TextMesh>();
     tm->text = "7";
@@ -208,8 +209,8 @@ void BuildWorld() {
     ps->main.startLifetime = MinMaxCurve(0.7f, 1.0f);
     ps->main.startSpeed = MinMaxCurve(2.0f, 4.5f);
     ps->main.startSize = MinMaxCurve(0.3f, 0.5f);
-    ps->main.startColor = MinMaxGradient(Color::FromBytes(0xFF, 0xC9, 0x3C),
-                                         Color::FromBytes(0xFF, 0x5C, 0x7A));
+    ps->main.startColor =
+        MinMaxGradient(Color::FromBytes(0xFF, 0xC9, 0x3C), Color::FromBytes(0xFF, 0x5C, 0x7A));
     ps->main.gravityModifier = 0.25f;
     ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps->emission.enabled = false;
@@ -241,9 +242,10 @@ void BuildInterface(GallerySound* sound) {
     AddText(Place("Languages", texts, 40, 120, 920, 110),
             "한국어 안녕하세요 · English · 日本語 こんにちは · 中文 你好", 40, kNavy,
             TextAnchor::MiddleLeft);
-    AddText(Place("Rich", texts, 40, 30, 920, 90),
-            "<b>굵게 Bold</b> plain <color=#F0505AFF>빨강 red</color> <color=#3D8CF0FF>blue</color>",
-            40, kNavy, TextAnchor::MiddleLeft);
+    AddText(
+        Place("Rich", texts, 40, 30, 920, 90),
+        "<b>굵게 Bold</b> plain <color=#F0505AFF>빨강 red</color> <color=#3D8CF0FF>blue</color>",
+        40, kNavy, TextAnchor::MiddleLeft);
 
     // Buttons with press feedback and sounds.
     RectTransform* buttons = Place("Buttons", root, 40, 700, 1000, 130);
@@ -269,22 +271,28 @@ void BuildInterface(GallerySound* sound) {
         }
     }
     Ref<GallerySound> snd = sound;
-    GameObject::Find("Gallery Canvas/Buttons/Play")->GetComponent<Button>()->onClick.AddListener([snd] {
-        if (snd) {
-            snd->PlayPop();
-        }
-    });
-    GameObject::Find("Gallery Canvas/Buttons/Music")->GetComponent<Button>()->onClick.AddListener([snd] {
-        if (snd) {
-            snd->PlayClick();
-            snd->ToggleMusic();
-        }
-    });
-    GameObject::Find("Gallery Canvas/Buttons/Close")->GetComponent<Button>()->onClick.AddListener([snd] {
-        if (snd) {
-            snd->PlayClick();
-        }
-    });
+    GameObject::Find("Gallery Canvas/Buttons/Play")
+        ->GetComponent<Button>()
+        ->onClick.AddListener([snd] {
+            if (snd) {
+                snd->PlayPop();
+            }
+        });
+    GameObject::Find("Gallery Canvas/Buttons/Music")
+        ->GetComponent<Button>()
+        ->onClick.AddListener([snd] {
+            if (snd) {
+                snd->PlayClick();
+                snd->ToggleMusic();
+            }
+        });
+    GameObject::Find("Gallery Canvas/Buttons/Close")
+        ->GetComponent<Button>()
+        ->onClick.AddListener([snd] {
+            if (snd) {
+                snd->PlayClick();
+            }
+        });
 
     // A scroll list clipped to its viewport.
     RectTransform* list = Place("List", root, 40, 80, 480, 580);

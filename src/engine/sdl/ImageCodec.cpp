@@ -39,16 +39,18 @@ bool DecodeImage(const std::vector<std::uint8_t>& bytes, int& width, int& height
     return true;
 }
 
-void InstallImageCodec() { Texture2D::SetDecoder(DecodeImage); }
+void InstallImageCodec() {
+    Texture2D::SetDecoder(DecodeImage);
+}
 
 bool EncodePng(const Texture2D& texture, std::vector<std::uint8_t>& out) {
     if (texture.width() <= 0 || texture.height() <= 0) {
         return false;
     }
     std::vector<std::uint8_t> pixels = texture.pixels();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), texture.width(),
-                                                        texture.height(), 32, texture.width() * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), texture.width(), texture.height(), 32,
+                                           texture.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         return false;
     }

@@ -50,7 +50,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
                 return std::nullopt;
             }
             if (!ParseInt(v, 1, 100000000, o.frames)) {
-                Fail(error, "--frames needs a positive whole number, not \"" + std::string(v) + "\"");
+                Fail(error,
+                     "--frames needs a positive whole number, not \"" + std::string(v) + "\"");
                 return std::nullopt;
             }
             framesGiven = true;
@@ -76,7 +77,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             const auto x = v.find('x');
             if (x == std::string_view::npos || !ParseInt(v.substr(0, x), 90, 8192, o.width) ||
                 !ParseInt(v.substr(x + 1), 160, 8192, o.height)) {
-                Fail(error, "--size needs WIDTHxHEIGHT (at least 90x160), not \"" + std::string(v) + "\"");
+                Fail(error,
+                     "--size needs WIDTHxHEIGHT (at least 90x160), not \"" + std::string(v) + "\"");
                 return std::nullopt;
             }
         } else if (arg == "--settings") {

@@ -178,8 +178,7 @@ int MixerOutput::ChannelFor(int voice) {
     return ch;
 }
 
-void MixerOutput::Start(int voice, const AudioClipPtr& clip, float pitch, bool loop,
-                        float volume) {
+void MixerOutput::Start(int voice, const AudioClipPtr& clip, float pitch, bool loop, float volume) {
     if (!open_ || !clip || clip->frames() == 0) {
         return;
     }

@@ -15,16 +15,22 @@ namespace {
 
 constexpr float kRadToDeg = 57.29577951308232f;
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+SDL_Color ToSdl(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
 
 void Modulate(SDL_Texture* tex, Color c) {
     SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
     SDL_SetTextureAlphaMod(tex, Byte(c.a));
 }
 
-float Len(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Len(Vector2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 // Screen pixels per canvas unit of the canvas an interface item belongs to.
 float CanvasScale(const UiDrawItem& item) {
@@ -88,9 +94,8 @@ void Painter::SetClip(const Rect* screenClip) {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
-void Painter::Paint(const Letterbox& box, Vector2 screenSize,
-                    const std::vector<CameraPass>& passes, const std::vector<UiDrawItem>& ui,
-                    const Caret& caret) {
+void Painter::Paint(const Letterbox& box, Vector2 screenSize, const std::vector<CameraPass>& passes,
+                    const std::vector<UiDrawItem>& ui, const Caret& caret) {
     box_ = box;
     screen_ = {std::max(1.0f, screenSize.x), std::max(1.0f, screenSize.y)};
     kx_ = box.w / screen_.x;
@@ -131,8 +136,8 @@ void Painter::DrawPass(const CameraPass& pass) {
             break;
         case RenderItem::Kind::Particle:
             // Particles without a picture of their own are plain dots.
-            DrawSprite(item.sprite.empty() ? "Shape_Circle" : item.sprite, item.corners,
-                       item.color, item.flipX, item.flipY, false, 1, nullptr);
+            DrawSprite(item.sprite.empty() ? "Shape_Circle" : item.sprite, item.corners, item.color,
+                       item.flipX, item.flipY, false, 1, nullptr);
             break;
         case RenderItem::Kind::Text:
             DrawText(item.text, item.textScale, item.corners, item.color, nullptr);
@@ -164,8 +169,7 @@ void Painter::DrawUi(const UiDrawItem& item, const Caret& caret) {
                      static_cast<int>(std::lround(uv.width * e->width)),
                      static_cast<int>(std::lround(uv.height * e->height))};
         const Frame f = FrameOf(out);
-        DrawPiece(e->texture, &src, f, 0, 0, f.width, f.height, item.color, item.flipX,
-                  item.flipY);
+        DrawPiece(e->texture, &src, f, 0, 0, f.width, f.height, item.color, item.flipX, item.flipY);
         break;
     }
     case UiDrawItem::Kind::Text:
@@ -233,8 +237,8 @@ void Painter::DrawTriangles(SDL_Texture* tex, const std::array<Vector2, 4>& out,
     SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
 }
 
-void Painter::DrawSprite(const std::string& sprite, const std::array<Vector2, 4>& corners,
-                         Color c, bool flipX, bool flipY, bool sliced, float borderScale,
+void Painter::DrawSprite(const std::string& sprite, const std::array<Vector2, 4>& corners, Color c,
+                         bool flipX, bool flipY, bool sliced, float borderScale,
                          const std::vector<Vector2>* fill) {
     if (c.a <= 0.0f) {
         return;
@@ -270,9 +274,9 @@ void Painter::DrawSprite(const std::string& sprite, const std::array<Vector2, 4>
         const float x = u0 * f.width, y = (1 - v1) * f.height;
         const float w = (u1 - u0) * f.width, h = (v1 - v0) * f.height;
         if (!e) {
-            std::array<Vector2, 4> part{f.origin + f.ex * x + f.ey * (y + h), f.origin + f.ex * x + f.ey * y,
-                                        f.origin + f.ex * (x + w) + f.ey * y,
-                                        f.origin + f.ex * (x + w) + f.ey * (y + h)};
+            std::array<Vector2, 4> part{
+                f.origin + f.ex * x + f.ey * (y + h), f.origin + f.ex * x + f.ey * y,
+                f.origin + f.ex * (x + w) + f.ey * y, f.origin + f.ex * (x + w) + f.ey * (y + h)};
             FillFrame(FrameOf(part), part, c);
             return;
         }
@@ -333,8 +337,10 @@ void Painter::DrawSprite(const std::string& sprite, const std::array<Vector2, 4>
             }
             // Turned frames cannot cut on pixels; opaque ones overlap their seams slightly.
             const float grow = !upright && c.a >= 1.0f ? 0.35f : 0.0f;
-            const float x0 = dx[col] - (col > 0 ? grow : 0), x1 = dx[col + 1] + (col < 2 ? grow : 0);
-            const float y0 = dy[row] - (row > 0 ? grow : 0), y1 = dy[row + 1] + (row < 2 ? grow : 0);
+            const float x0 = dx[col] - (col > 0 ? grow : 0),
+                        x1 = dx[col + 1] + (col < 2 ? grow : 0);
+            const float y0 = dy[row] - (row > 0 ? grow : 0),
+                        y1 = dy[row + 1] + (row < 2 ? grow : 0);
             DrawPiece(e->texture, &src, f, x0, y0, x1 - x0, y1 - y0, c, false, false);
         }
     }
@@ -376,9 +382,9 @@ void Painter::DrawText(const TextLayoutResult& text, float textScale,
         }
         const float h = std::max(1.0f, text.lineHeight * k);
         const float w = std::max(1.5f, px * 0.08f);
-        std::array<Vector2, 4> bar{f.origin + f.ex * x + f.ey * (y + h), f.origin + f.ex * x + f.ey * y,
-                                   f.origin + f.ex * (x + w) + f.ey * y,
-                                   f.origin + f.ex * (x + w) + f.ey * (y + h)};
+        std::array<Vector2, 4> bar{
+            f.origin + f.ex * x + f.ey * (y + h), f.origin + f.ex * x + f.ey * y,
+            f.origin + f.ex * (x + w) + f.ey * y, f.origin + f.ex * (x + w) + f.ey * (y + h)};
         FillFrame(FrameOf(bar), bar, c);
     }
 }

@@ -49,8 +49,8 @@ private:
     void DrawUi(const UiDrawItem& item, const Caret& caret);
     // A texture piece: `src` in texture pixels (null: all), `x, y, w, h` in the frame's local
     // pixels (y down from the top-left corner).
-    void DrawPiece(SDL_Texture* tex, const SDL_Rect* src, const Frame& f, float x, float y,
-                   float w, float h, Color c, bool flipX, bool flipY);
+    void DrawPiece(SDL_Texture* tex, const SDL_Rect* src, const Frame& f, float x, float y, float w,
+                   float h, Color c, bool flipX, bool flipY);
     void FillFrame(const Frame& f, const std::array<Vector2, 4>& outCorners, Color c);
     void DrawSprite(const std::string& sprite, const std::array<Vector2, 4>& corners, Color c,
                     bool flipX, bool flipY, bool sliced, float borderScale,

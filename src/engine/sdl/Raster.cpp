@@ -8,9 +8,15 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Len(Vec2f v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float Dot(Vec2f a, Vec2f b) { return a.x * b.x + a.y * b.y; }
-Vec2f Sub(Vec2f a, Vec2f b) { return {a.x - b.x, a.y - b.y}; }
+float Len(Vec2f v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+float Dot(Vec2f a, Vec2f b) {
+    return a.x * b.x + a.y * b.y;
+}
+Vec2f Sub(Vec2f a, Vec2f b) {
+    return {a.x - b.x, a.y - b.y};
+}
 
 Vec2f RotateAround(Vec2f p, Vec2f c, float degrees) {
     const float a = degrees * kPi / 180.0f;
@@ -74,7 +80,7 @@ Shape Polygon(std::vector<Vec2f> v) {
             const float t = std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
             const Vec2f b{w.x - e.x * t, w.y - e.y * t};
             d = std::min(d, Dot(b, b));
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
                 s = -s;
             }
@@ -108,8 +114,8 @@ Shape Heart(Vec2f c, float size) {
     for (int i = 0; i < 96; ++i) {
         const float t = i * 2.0f * kPi / 96;
         const float x = 16 * std::pow(std::sin(t), 3.0f);
-        const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) -
-                        std::cos(4 * t);
+        const float y =
+            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
         v.push_back({c.x + x * size / 16.0f, c.y - (y + 2.5f) * size / 16.0f});
     }
     return Polygon(std::move(v));
@@ -197,8 +203,7 @@ void Raster::Fill(const Shape& s, const Rgba& c) {
     Paint(s, 0, [&](Vec2f) { return c; });
 }
 
-void Raster::FillGradient(const Shape& s, const Rgba& top, const Rgba& bottom, float y0,
-                          float y1) {
+void Raster::FillGradient(const Shape& s, const Rgba& top, const Rgba& bottom, float y0, float y1) {
     Paint(s, 0, [&](Vec2f p) {
         const float t = y1 > y0 ? std::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f) : 0.0f;
         return top.Mix(bottom, t);
@@ -236,7 +241,8 @@ std::vector<uint8_t> Raster::ToRgba8() const {
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-                if (colour[i].a > 0 || (pass > 0 && (colour[i].r + colour[i].g + colour[i].b) > 0)) {
+                if (colour[i].a > 0 ||
+                    (pass > 0 && (colour[i].r + colour[i].g + colour[i].b) > 0)) {
                     continue;
                 }
                 float r = 0, g = 0, b = 0, w = 0;

@@ -65,7 +65,7 @@ private:
     template <class ColourAt> void Paint(const Shape& s, float soft, ColourAt colourAt);
 
     int width_, height_;
-    float scale_; // pixels per design unit
+    float scale_;           // pixels per design unit
     std::vector<float> px_; // premultiplied RGBA
 };
 

@@ -12,7 +12,9 @@ namespace {
 
 using namespace shape;
 
-Vec2f V(float x, float y) { return {x, y}; }
+Vec2f V(float x, float y) {
+    return {x, y};
+}
 
 // One palette for everything: saturated flat colours for the five block colours and the
 // currencies, warm neutrals for panels, a navy for outlines on light art.
@@ -92,15 +94,16 @@ void Chunky(Raster& r, Vec2f c, Vec2f half, float radius, const Rgba& body, floa
     if (gloss > 0) {
         const float top = bodyC.y - bodyHalf.y;
         const float gh = std::min(bodyHalf.y * 0.32f, radius * 0.55f);
-        r.Fill(RoundBox(V(c.x, top + radius * 0.35f + gh), V(bodyHalf.x - radius * 0.55f, gh),
-                        gh),
+        r.Fill(RoundBox(V(c.x, top + radius * 0.35f + gh), V(bodyHalf.x - radius * 0.55f, gh), gh),
                pal::White.Alpha(gloss));
     }
 }
 
 // ---- blocks ----
 
-void BlockBody(Raster& r, const Rgba& c) { Chunky(r, V(50, 50), V(45, 45), 20, c, 7); }
+void BlockBody(Raster& r, const Rgba& c) {
+    Chunky(r, V(50, 50), V(45, 45), 20, c, 7);
+}
 
 // Marks of clearly different outline, so no two colours can be told apart by hue alone.
 Shape ColourBlindMark(int colour) {
@@ -242,10 +245,8 @@ void ItemBrush(Raster& r) {
     ItemBadge(r, pal::Purple);
     const Shape handle = Capsule(V(30, 74), V(52, 48), 6);
     const Shape band = Rotate(RoundBox(V(58, 41), V(8, 9), 2), V(58, 41), 40);
-    const Shape tip = Rotate(Offset(Polygon({V(52, 32), V(64, 32), V(64, 20), V(58, 12),
-                                             V(52, 20)}),
-                                    2),
-                             V(58, 32), 40);
+    const Shape tip = Rotate(
+        Offset(Polygon({V(52, 32), V(64, 32), V(64, 20), V(58, 12), V(52, 20)}), 2), V(58, 32), 40);
     Outlined(r, handle, pal::Wood, pal::Navy, 2.5f);
     Outlined(r, band, pal::Silver, pal::Navy, 2.5f);
     Outlined(r, tip, pal::Yellow, pal::Navy, 2.5f);
@@ -330,10 +331,9 @@ Shape GlyphShape(std::string_view name) {
         return Subtract(gear, Circle(V(50, 50), 12));
     }
     if (name == "Home") {
-        const Shape house =
-            Offset(Polygon({V(50, 18), V(84, 48), V(74, 48), V(74, 80), V(26, 80), V(26, 48),
-                            V(16, 48)}),
-                   3);
+        const Shape house = Offset(
+            Polygon({V(50, 18), V(84, 48), V(74, 48), V(74, 80), V(26, 80), V(26, 48), V(16, 48)}),
+            3);
         return Subtract(house, RoundBox(V(50, 70), V(8, 13), 3));
     }
     if (name == "Music") {
@@ -342,31 +342,30 @@ Shape GlyphShape(std::string_view name) {
     }
     if (name == "Sound") {
         const Shape speaker =
-            Offset(Polygon({V(18, 40), V(34, 40), V(52, 24), V(52, 76), V(34, 60), V(18, 60)}),
-                   3);
-        const Shape waves = Intersect(Union(Ring(Circle(V(50, 50), 20), 4),
-                                            Ring(Circle(V(50, 50), 33), 4)),
-                                      Intersect(RightOf(60), Intersect(Above(80), Below(20))));
+            Offset(Polygon({V(18, 40), V(34, 40), V(52, 24), V(52, 76), V(34, 60), V(18, 60)}), 3);
+        const Shape waves =
+            Intersect(Union(Ring(Circle(V(50, 50), 20), 4), Ring(Circle(V(50, 50), 33), 4)),
+                      Intersect(RightOf(60), Intersect(Above(80), Below(20))));
         return Union(speaker, Intersect(waves, [](Vec2f p) {
                          return std::fabs(p.y - 50) - (p.x - 50) * 1.1f;
                      }));
     }
     if (name == "Rotate") {
-        const Shape arc = Subtract(Ring(Circle(V(50, 52), 25), 7),
-                                   Intersect(RightOf(50), Above(52)));
+        const Shape arc =
+            Subtract(Ring(Circle(V(50, 52), 25), 7), Intersect(RightOf(50), Above(52)));
         return Union(arc, Offset(Polygon({V(50, 14), V(66, 27), V(50, 40)}), 2));
     }
     if (name == "Trash") {
-        const Shape body =
-            Offset(Polygon({V(28, 36), V(72, 36), V(67, 82), V(33, 82)}), 2);
-        const Shape slots = Unite({RoundBox(V(41, 58), V(2.5f, 14), 2),
-                                   RoundBox(V(50, 58), V(2.5f, 14), 2),
-                                   RoundBox(V(59, 58), V(2.5f, 14), 2)});
+        const Shape body = Offset(Polygon({V(28, 36), V(72, 36), V(67, 82), V(33, 82)}), 2);
+        const Shape slots =
+            Unite({RoundBox(V(41, 58), V(2.5f, 14), 2), RoundBox(V(50, 58), V(2.5f, 14), 2),
+                   RoundBox(V(59, 58), V(2.5f, 14), 2)});
         return Unite({Subtract(body, slots), RoundBox(V(50, 27), V(28, 4.5f), 3),
                       Ring(RoundBox(V(50, 20), V(9, 5), 4), 3)});
     }
     if (name == "Move") {
-        const Shape cross = Union(Capsule(V(26, 50), V(74, 50), 5), Capsule(V(50, 26), V(50, 74), 5));
+        const Shape cross =
+            Union(Capsule(V(26, 50), V(74, 50), 5), Capsule(V(50, 26), V(50, 74), 5));
         auto head = [](float deg) {
             return Rotate(Offset(Polygon({V(50, 12), V(62, 26), V(38, 26)}), 2), V(50, 50), deg);
         };
@@ -378,10 +377,10 @@ Shape GlyphShape(std::string_view name) {
         return Rotate(Union(Subtract(body, Below(72)), tip), V(50, 52), 45);
     }
     if (name == "Lock") {
-        const Shape shackle =
-            Intersect(Ring(RoundBox(V(50, 42), V(17, 22), 17), 5), Above(56));
-        return Union(shackle, Subtract(RoundBox(V(50, 64), V(27, 21), 7),
-                                       Union(Circle(V(50, 60), 6), RoundBox(V(50, 70), V(3, 8), 2))));
+        const Shape shackle = Intersect(Ring(RoundBox(V(50, 42), V(17, 22), 17), 5), Above(56));
+        return Union(shackle,
+                     Subtract(RoundBox(V(50, 64), V(27, 21), 7),
+                              Union(Circle(V(50, 60), 6), RoundBox(V(50, 70), V(3, 8), 2))));
     }
     if (name == "Info") {
         return Union(Circle(V(50, 26), 8), RoundBox(V(50, 62), V(7, 22), 5));
@@ -403,9 +402,9 @@ Shape GlyphShape(std::string_view name) {
     }
     if (name == "Eye") {
         const Shape lens = Intersect(Circle(V(50, 88), 52), Circle(V(50, 12), 52));
-        return Union(Subtract(lens, Offset(Intersect(Circle(V(50, 88), 52), Circle(V(50, 12), 52)),
-                                           -6)),
-                     Circle(V(50, 50), 11));
+        return Union(
+            Subtract(lens, Offset(Intersect(Circle(V(50, 88), 52), Circle(V(50, 12), 52)), -6)),
+            Circle(V(50, 50), 11));
     }
     if (name == "Hammer") {
         return Union(Capsule(V(30, 78), V(54, 44), 6),
@@ -417,7 +416,8 @@ Shape GlyphShape(std::string_view name) {
                       RoundBox(V(24, 78), V(4, 6), 2), RoundBox(V(76, 78), V(4, 6), 2)});
     }
     if (name == "Exit") {
-        const Shape door = Subtract(RoundBox(V(38, 50), V(22, 32), 4), RoundBox(V(38, 50), V(15, 25), 2));
+        const Shape door =
+            Subtract(RoundBox(V(38, 50), V(22, 32), 4), RoundBox(V(38, 50), V(15, 25), 2));
         return Unite({door, Capsule(V(50, 50), V(84, 50), 5),
                       Offset(Polygon({V(76, 40), V(88, 50), V(76, 60)}), 2)});
     }
@@ -442,8 +442,8 @@ Shape GlyphShape(std::string_view name) {
                       Capsule(V(28, 50), V(72, 26), 4), Capsule(V(28, 50), V(72, 74), 4)});
     }
     if (name == "Refresh") {
-        const Shape arc = Subtract(Ring(Circle(V(50, 50), 26), 7),
-                                   Intersect(LeftOf(50), Below(50)));
+        const Shape arc =
+            Subtract(Ring(Circle(V(50, 50), 26), 7), Intersect(LeftOf(50), Below(50)));
         return Unite({arc, Offset(Polygon({V(12, 52), V(36, 52), V(24, 66)}), 2)});
     }
     return nullptr;
@@ -451,10 +451,10 @@ Shape GlyphShape(std::string_view name) {
 
 const std::vector<std::string>& GlyphNames() {
     static const std::vector<std::string> names = {
-        "Close", "Back",   "Next",  "Check", "Plus",  "Minus",  "Play",   "Pause",
-        "Settings", "Home", "Music", "Sound", "Rotate", "Trash", "Move",  "Edit",
-        "Lock",  "Info",   "Video", "Cart",  "List",  "Eye",    "Hammer", "Sofa",
-        "Exit",  "Star",   "Heart", "Gift",  "Ranking", "Share", "Refresh"};
+        "Close",    "Back", "Next",  "Check", "Plus",    "Minus", "Play",   "Pause",
+        "Settings", "Home", "Music", "Sound", "Rotate",  "Trash", "Move",   "Edit",
+        "Lock",     "Info", "Video", "Cart",  "List",    "Eye",   "Hammer", "Sofa",
+        "Exit",     "Star", "Heart", "Gift",  "Ranking", "Share", "Refresh"};
     return names;
 }
 
@@ -479,8 +479,8 @@ void Crown(Raster& r, Vec2f at, float k) {
 }
 
 void Trophy(Raster& r) {
-    const Shape bowl = Union(RoundBox(V(50, 22), V(27, 6), 2),
-                             Intersect(Circle(V(50, 24), 27), Below(22)));
+    const Shape bowl =
+        Union(RoundBox(V(50, 22), V(27, 6), 2), Intersect(Circle(V(50, 24), 27), Below(22)));
     const Shape handles = Union(Intersect(Ring(Circle(V(24, 36), 11), 3.5f), LeftOf(28)),
                                 Intersect(Ring(Circle(V(76, 36), 11), 3.5f), RightOf(72)));
     const Shape stem = Union(RoundBox(V(50, 62), V(6, 12), 2), RoundBox(V(50, 80), V(22, 7), 3));
@@ -503,15 +503,17 @@ void GiftIcon(Raster& r) {
     r.Fill(RoundBox(V(50, 58), V(6, 28), 1), pal::Yellow);
     const Shape bow = Union(Rotate(Ellipse(V(38, 24), 11, 7), V(38, 24), 25),
                             Rotate(Ellipse(V(62, 24), 11, 7), V(62, 24), -25));
-    Outlined(r, Subtract(bow, Union(Circle(V(38, 25), 3.5f), Circle(V(62, 25), 3.5f))),
-             pal::Yellow, pal::GoldDark, 2.5f);
+    Outlined(r, Subtract(bow, Union(Circle(V(38, 25), 3.5f), Circle(V(62, 25), 3.5f))), pal::Yellow,
+             pal::GoldDark, 2.5f);
     r.Fill(Circle(V(50, 30), 6), pal::GoldDark);
 }
 
 void Chest(Raster& r) {
     Outlined(r, RoundBox(V(50, 64), V(36, 22), 4), pal::Wood, pal::WoodDark);
-    Outlined(r, Union(RoundBox(V(50, 38), V(36, 10), 3), Intersect(Ellipse(V(50, 36), 36, 18), Above(36))),
-             pal::Wood.Lighter(0.1f), pal::WoodDark);
+    Outlined(
+        r,
+        Union(RoundBox(V(50, 38), V(36, 10), 3), Intersect(Ellipse(V(50, 36), 36, 18), Above(36))),
+        pal::Wood.Lighter(0.1f), pal::WoodDark);
     r.Fill(RoundBox(V(50, 50), V(36, 4), 1), pal::Gold);
     r.Fill(RoundBox(V(22, 56), V(4, 28), 1), pal::Gold);
     r.Fill(RoundBox(V(78, 56), V(4, 28), 1), pal::Gold);
@@ -541,10 +543,12 @@ void Globe(Raster& r) {
     const Shape ball = Circle(V(50, 50), 40);
     r.Fill(Offset(ball, 3), pal::Blue.Darker(0.65f));
     r.Fill(ball, pal::Blue);
-    const Shape land = Unite({Rotate(Ellipse(V(34, 36), 14, 9), V(34, 36), -20),
-                              Ellipse(V(42, 62), 9, 16), Rotate(Ellipse(V(70, 44), 12, 18), V(70, 44), 25)});
+    const Shape land =
+        Unite({Rotate(Ellipse(V(34, 36), 14, 9), V(34, 36), -20), Ellipse(V(42, 62), 9, 16),
+               Rotate(Ellipse(V(70, 44), 12, 18), V(70, 44), 25)});
     r.Fill(Intersect(land, ball), pal::Green);
-    r.Fill(Intersect(Rotate(Ellipse(V(36, 28), 10, 4), V(36, 28), -30), ball), pal::White.Alpha(0.35f));
+    r.Fill(Intersect(Rotate(Ellipse(V(36, 28), 10, 4), V(36, 28), -30), ball),
+           pal::White.Alpha(0.35f));
 }
 
 void Flag(Raster& r) {
@@ -558,10 +562,11 @@ void Flag(Raster& r) {
         return std::max(dx, dy);
     };
     Outlined(r, cloth, pal::Red, pal::Red.Darker(0.7f), 3);
-    r.Fill(Intersect(cloth, [](Vec2f p) {
-               const float wave = std::sin((p.x - 28) / 58.0f * 6.28318f) * 5.0f;
-               return std::fabs(p.y - (39 + wave)) - 5;
-           }),
+    r.Fill(Intersect(cloth,
+                     [](Vec2f p) {
+                         const float wave = std::sin((p.x - 28) / 58.0f * 6.28318f) * 5.0f;
+                         return std::fabs(p.y - (39 + wave)) - 5;
+                     }),
            pal::White);
 }
 
@@ -604,9 +609,8 @@ void RankingIcon(Raster& r) {
 }
 
 void AchievementIcon(Raster& r) {
-    const Shape shield = Offset(Polygon({V(50, 12), V(82, 24), V(78, 56), V(50, 88), V(22, 56),
-                                         V(18, 24)}),
-                                3);
+    const Shape shield =
+        Offset(Polygon({V(50, 12), V(82, 24), V(78, 56), V(50, 88), V(22, 56), V(18, 24)}), 3);
     Outlined(r, shield, pal::Purple, pal::Purple.Darker(0.65f), 3.5f);
     r.Fill(Intersect(shield, LeftOf(50)), pal::White.Alpha(0.12f));
     r.Fill(Offset(Star(V(50, 48), 20, 9, 5), 1), pal::Gold);
@@ -640,10 +644,8 @@ void VipIcon(Raster& r) {
 }
 
 void ArrowDown(Raster& r) {
-    const Shape arrow =
-        Offset(Polygon({V(36, 10), V(64, 10), V(64, 48), V(82, 48), V(50, 86), V(18, 48),
-                        V(36, 48)}),
-               3);
+    const Shape arrow = Offset(
+        Polygon({V(36, 10), V(64, 10), V(64, 48), V(82, 48), V(50, 86), V(18, 48), V(36, 48)}), 3);
     Outlined(r, arrow, pal::Yellow, pal::GoldDark, 3.5f);
 }
 
@@ -651,8 +653,9 @@ void Hand(Raster& r) {
     const Rgba skin = Rgba::Hex(0xFFD9B8);
     const Rgba line = Rgba::Hex(0xB97A4B);
     const Shape finger = Capsule(V(40, 14), V(40, 52), 8);
-    const Shape fingers = Unite({Capsule(V(54, 44), V(54, 56), 7.5f), Capsule(V(67, 48), V(67, 60), 7),
-                                 Capsule(V(79, 54), V(79, 64), 6.5f)});
+    const Shape fingers =
+        Unite({Capsule(V(54, 44), V(54, 56), 7.5f), Capsule(V(67, 48), V(67, 60), 7),
+               Capsule(V(79, 54), V(79, 64), 6.5f)});
     const Shape palm = RoundBox(V(58, 70), V(24, 18), 12);
     const Shape thumb = Capsule(V(26, 64), V(38, 76), 7);
     const Shape hand = Unite({finger, fingers, palm, thumb});
@@ -697,9 +700,8 @@ Shape FlakeShape(Vec2f c, float len, float w) {
 }
 
 Shape BoltShape() {
-    return Offset(Polygon({V(54, 8), V(26, 54), V(46, 54), V(38, 92), V(74, 40), V(52, 40),
-                           V(64, 8)}),
-                  1);
+    return Offset(
+        Polygon({V(54, 8), V(26, 54), V(46, 54), V(38, 92), V(74, 40), V(52, 40), V(64, 8)}), 1);
 }
 
 void WeatherIcon(Raster& r, int kind) {
@@ -719,8 +721,7 @@ void WeatherIcon(Raster& r, int kind) {
         return;
     case 3:
         Cloud(r, pal::Slate, 38);
-        Outlined(r, Move(BoltShape(), V(0, 10)), pal::Yellow,
-                 pal::GoldDark, 2.5f);
+        Outlined(r, Move(BoltShape(), V(0, 10)), pal::Yellow, pal::GoldDark, 2.5f);
         return;
     default:
         Cloud(r, pal::Light, 40);
@@ -754,7 +755,9 @@ void Panel(Raster& r) {
     r.Fill(RoundBox(V(64, 63), V(53, 52), 24), pal::Cream);
 }
 
-void PanelDark(Raster& r) { r.Fill(RoundBox(V(32, 32), V(30, 30), 16), pal::Navy.Alpha(0.88f)); }
+void PanelDark(Raster& r) {
+    r.Fill(RoundBox(V(32, 32), V(30, 30), 16), pal::Navy.Alpha(0.88f));
+}
 
 void PanelInner(Raster& r) {
     r.Fill(RoundBox(V(32, 32), V(30, 30), 14), Rgba::Hex(0xF4E5CA));
@@ -762,7 +765,9 @@ void PanelInner(Raster& r) {
            Rgba::Hex(0xD9BF94));
 }
 
-void PanelHeader(Raster& r) { Chunky(r, V(48, 48), V(44, 40), 20, pal::Orange, 8, 0.2f); }
+void PanelHeader(Raster& r) {
+    Chunky(r, V(48, 48), V(44, 40), 20, pal::Orange, 8, 0.2f);
+}
 
 void PanelRow(Raster& r) {
     r.Fill(RoundBox(V(32, 34), V(30, 28), 14), Rgba::Hex(0xDCE3EE));
@@ -810,7 +815,8 @@ void Slot(Raster& r) {
 
 void Ribbon(Raster& r) {
     const Rgba c = pal::Red;
-    r.Fill(Offset(Polygon({V(4, 30), V(28, 30), V(28, 74), V(4, 74), V(14, 52)}), 1), c.Darker(0.7f));
+    r.Fill(Offset(Polygon({V(4, 30), V(28, 30), V(28, 74), V(4, 74), V(14, 52)}), 1),
+           c.Darker(0.7f));
     r.Fill(Offset(Polygon({V(124, 30), V(100, 30), V(100, 74), V(124, 74), V(114, 52)}), 1),
            c.Darker(0.7f));
     Chunky(r, V(64, 44), V(46, 28), 10, c, 6, 0.18f);
@@ -828,7 +834,9 @@ void BadgePill(Raster& r, const Rgba& c) {
 
 // ---- glows, particles and plain shapes (white, tinted where used) ----
 
-void Glow(Raster& r) { r.FillSoft(Circle(V(50, 50), 4), pal::White.Alpha(0.9f), 46); }
+void Glow(Raster& r) {
+    r.FillSoft(Circle(V(50, 50), 4), pal::White.Alpha(0.9f), 46);
+}
 
 void GlowRay(Raster& r) {
     std::vector<Shape> rays;
@@ -882,10 +890,11 @@ void RoomEmpty(Raster& r) {
     const Shape frame = RoundBox(V(50, 50), V(44, 44), 10);
     r.Fill(frame, pal::White.Alpha(0.28f));
     // Dashes along the frame: the ring cut by a periodic pattern.
-    r.Fill(Intersect(Ring(frame, 2), [](Vec2f p) {
-               const float t = std::fmod(p.x + p.y + 200.0f, 12.0f);
-               return std::fabs(t - 6.0f) - 3.5f;
-           }),
+    r.Fill(Intersect(Ring(frame, 2),
+                     [](Vec2f p) {
+                         const float t = std::fmod(p.x + p.y + 200.0f, 12.0f);
+                         return std::fabs(t - 6.0f) - 3.5f;
+                     }),
            pal::White.Alpha(0.9f));
     r.Fill(Offset(Union(RoundBox(V(50, 50), V(16, 4), 1), RoundBox(V(50, 50), V(4, 16), 1)), 1),
            pal::White.Alpha(0.9f));
@@ -949,7 +958,8 @@ void Bolt(Raster& r) {
 
 void Tree(Raster& r) {
     r.Fill(RoundBox(V(50, 78), V(7, 18), 3), pal::WoodDark);
-    const Shape crown = Unite({Circle(V(50, 36), 26), Circle(V(32, 52), 18), Circle(V(68, 52), 18)});
+    const Shape crown =
+        Unite({Circle(V(50, 36), 26), Circle(V(32, 52), 18), Circle(V(68, 52), 18)});
     Outlined(r, crown, pal::Leaf, pal::Leaf.Darker(0.7f), 3);
     r.Fill(Circle(V(42, 28), 7), pal::White.Alpha(0.2f));
 }
@@ -970,8 +980,8 @@ uint32_t Hash(std::string_view s) {
     return h;
 }
 
-const std::array<Rgba, 8> kFurnitureColours = {
-    pal::Red, pal::Blue, pal::Yellow, pal::Green, pal::Purple, pal::Orange, pal::Cyan, pal::Pink};
+const std::array<Rgba, 8> kFurnitureColours = {pal::Red,    pal::Blue,   pal::Yellow, pal::Green,
+                                               pal::Purple, pal::Orange, pal::Cyan,   pal::Pink};
 
 void Furniture(Raster& r, std::string_view id) {
     const uint32_t h = Hash(id);
@@ -1023,7 +1033,8 @@ void Furniture(Raster& r, std::string_view id) {
             const float y = 26 + row * 24.0f;
             r.Fill(RoundBox(V(50, y), V(24, 9), 1), pal::WoodDark);
             for (int b = 0; b < 5; ++b) {
-                const Rgba bc = kFurnitureColours[(h / 128 + row * 5 + b) % kFurnitureColours.size()];
+                const Rgba bc =
+                    kFurnitureColours[(h / 128 + row * 5 + b) % kFurnitureColours.size()];
                 r.Fill(RoundBox(V(32 + b * 9.0f, y + 1), V(3.2f, 7.5f - (b % 2) * 1.5f), 1), bc);
             }
         }
@@ -1100,9 +1111,8 @@ const Book& TheBook() {
         icon("Block_OneHit", BlockOneHit);
         icon("Block_All", BlockAll);
         icon("Block_Focus", BlockFocus);
-        add("Block_Piece", 32, 32, 100, {}, 128, [](Raster& r) {
-            r.Fill(RoundBox(V(50, 50), V(44, 44), 14), pal::White);
-        });
+        add("Block_Piece", 32, 32, 100, {}, 128,
+            [](Raster& r) { r.Fill(RoundBox(V(50, 50), V(44, 44), 14), pal::White); });
 
         icon("Icon_Coin", Coin);
         icon("Icon_Gem", Gem);
@@ -1193,24 +1203,19 @@ const Book& TheBook() {
         icon("Glow_Ray", GlowRay);
         icon("Glow_Ring", GlowRing);
         add("Glow_Bar", 41, 128, 32, {}, 100, GlowBar);
-        add("Shape_White", 16, 16, 16, {}, 100, [](Raster& r) {
-            r.Fill(RoundBox(V(8, 8), V(8, 8), 0), pal::White);
-        });
-        add("Shape_Circle", 64, 64, 64, {}, 64, [](Raster& r) {
-            r.Fill(Circle(V(32, 32), 31.5f), pal::White);
-        });
-        add("Shape_Round", 64, 64, 64, {24, 24, 24, 24}, 100, [](Raster& r) {
-            r.Fill(RoundBox(V(32, 32), V(32, 32), 18), pal::White);
-        });
-        add("Shape_RoundOutline", 64, 64, 64, {24, 24, 24, 24}, 100, [](Raster& r) {
-            r.Stroke(RoundBox(V(32, 32), V(30, 30), 16), 4, pal::White);
-        });
+        add("Shape_White", 16, 16, 16, {}, 100,
+            [](Raster& r) { r.Fill(RoundBox(V(8, 8), V(8, 8), 0), pal::White); });
+        add("Shape_Circle", 64, 64, 64, {}, 64,
+            [](Raster& r) { r.Fill(Circle(V(32, 32), 31.5f), pal::White); });
+        add("Shape_Round", 64, 64, 64, {24, 24, 24, 24}, 100,
+            [](Raster& r) { r.Fill(RoundBox(V(32, 32), V(32, 32), 18), pal::White); });
+        add("Shape_RoundOutline", 64, 64, 64, {24, 24, 24, 24}, 100,
+            [](Raster& r) { r.Stroke(RoundBox(V(32, 32), V(30, 30), 16), 4, pal::White); });
         add("Particle_Dot", 32, 32, 100, {}, 128,
             [](Raster& r) { r.FillSoft(Circle(V(50, 50), 22), pal::White, 26); });
         add("Particle_Star", 64, 64, 100, {}, 128, Sparkle);
-        add("Particle_Square", 32, 32, 100, {}, 128, [](Raster& r) {
-            r.Fill(RoundBox(V(50, 50), V(40, 40), 10), pal::White);
-        });
+        add("Particle_Square", 32, 32, 100, {}, 128,
+            [](Raster& r) { r.Fill(RoundBox(V(50, 50), V(40, 40), 10), pal::White); });
 
         add("Room_Back", 64, 64, 64, {8, 8, 8, 8}, 64, RoomBack);
         add("Room_Floor", 128, 32, 128, {12, 10, 12, 8}, 128, RoomFloor);
@@ -1220,9 +1225,8 @@ const Book& TheBook() {
         add("Tower_Ground", 128, 64, 128, {16, 24, 16, 16}, 128, Ground);
         icon("Tower_Door", Door);
         add("Grid_Unit", 64, 64, 64, {}, 64, GridUnit);
-        add("Sky_Cloud", 128, 128, 100, {}, 128, [](Raster& r) {
-            r.Fill(CloudShape(V(50, 50), 1.0f), pal::White.Alpha(0.95f));
-        });
+        add("Sky_Cloud", 128, 128, 100, {}, 128,
+            [](Raster& r) { r.Fill(CloudShape(V(50, 50), 1.0f), pal::White.Alpha(0.95f)); });
         icon("Sky_Sun", Sun);
         icon("Sky_Moon", Moon);
         add("Sky_Star", 32, 32, 100, {}, 128, SmallStar);

@@ -96,8 +96,8 @@ const TextureBank::Entry* TextureBank::Raw(const TexturePtr& texture) {
     if (!tex) {
         return nullptr;
     }
-    RawEntry r{{tex, texture->width(), texture->height(), {}, 100, frame_}, texture,
-               texture->version()};
+    RawEntry r{
+        {tex, texture->width(), texture->height(), {}, 100, frame_}, texture, texture->version()};
     return &raw_.emplace(texture.get(), r).first->second.entry;
 }
 

@@ -44,8 +44,7 @@ float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize)
         return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
     Vector2 screen = ScreenSize();
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 ||
-        screen.y <= 0)
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
         return 1.0f;
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
@@ -81,7 +80,9 @@ void Canvas::Awake() {
     FitToScreen();
 }
 
-void Canvas::OnEnable() { FitToScreen(); }
+void Canvas::OnEnable() {
+    FitToScreen();
+}
 
 std::vector<Canvas*> Canvas::SortedDrawLayers() {
     std::vector<Canvas*> layers;

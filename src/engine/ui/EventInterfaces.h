@@ -25,7 +25,7 @@ struct RaycastResult {
 struct PointerEventData {
     int pointerId = 0;
     Vector2 position;
-    Vector2 delta;         // movement since the previous event of this pointer
+    Vector2 delta; // movement since the previous event of this pointer
     Vector2 pressPosition;
     Vector2 scrollDelta;
     Ref<GameObject> pointerEnter;

@@ -86,7 +86,9 @@ RaycastResult EventSystem::Raycast(Vector2 point) {
     return hits.empty() ? RaycastResult{} : hits.front();
 }
 
-bool EventSystem::IsPointerOverUI(Vector2 point) { return static_cast<bool>(Raycast(point)); }
+bool EventSystem::IsPointerOverUI(Vector2 point) {
+    return static_cast<bool>(Raycast(point));
+}
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {
     if (pointerId >= 0) {
@@ -167,8 +169,8 @@ void EventSystem::PointerDown(int id, Vector2 p) {
         SetSelectedGameObject(nullptr);
 
     Ref<GameObject> overRef(over);
-    GameObject* pressed =
-        ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(
+        over, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
     over = overRef.get();
     if (!pressed)
         pressed = GetEventHandler<IPointerClickHandler>(over);
@@ -229,7 +231,8 @@ bool EventSystem::PointerUp(int id, Vector2 p, bool cancelled) {
     RaycastResult hit = Raycast(p);
     d.pointerCurrentRaycast = hit;
     Ref<GameObject> over(hit.gameObject);
-    Execute<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    Execute<IPointerUpHandler>(d.pointerPress.get(),
+                               [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
     GameObject* upHandler = GetEventHandler<IPointerClickHandler>(over.get());
     bool clicked = false;
     if (!cancelled && d.pointerPress && d.pointerPress.get() == upHandler && d.eligibleForClick)

@@ -29,6 +29,8 @@ public:
     std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
     RaycastResult Raycast(Vector2 screenPoint); // top-most hit or empty
     bool IsPointerOverUI(Vector2 screenPoint);
+    // At any held or just-released pointer, or at the mouse position (the board's test).
+    bool IsPointerOverUI() { return IsPointerOverGameObject(-1); }
     // Over an element at any held or just-released pointer, or at the mouse position.
     bool IsPointerOverGameObject(int pointerId = -1);
 

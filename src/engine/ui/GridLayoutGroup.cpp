@@ -22,10 +22,9 @@ void GridLayoutGroup::CalculateLayoutInput(int axis) {
             minColumns = 1;
             preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
         }
-        SetLayoutInput(padding.horizontal() + (cellSize.x + spacing.x) * minColumns - spacing.x,
-                       padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns -
-                           spacing.x,
-                       -1, 0);
+        SetLayoutInput(
+            padding.horizontal() + (cellSize.x + spacing.x) * minColumns - spacing.x,
+            padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1, 0);
         return;
     }
     int minRows;

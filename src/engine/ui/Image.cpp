@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float v) { fillAmount_ = Mathf::Clamp01(v); }
+void Image::SetFillAmount(float v) {
+    fillAmount_ = Mathf::Clamp01(v);
+}
 
 bool Image::SpriteSize(Vector2& out) const {
     if (sprite.empty())

@@ -51,8 +51,12 @@ void InputField::Assign(std::string value, bool notify) {
         onValueChanged.Invoke(text_);
 }
 
-void InputField::SetText(const std::string& text) { Assign(text, true); }
-void InputField::SetTextWithoutNotify(const std::string& text) { Assign(text, false); }
+void InputField::SetText(const std::string& text) {
+    Assign(text, true);
+}
+void InputField::SetTextWithoutNotify(const std::string& text) {
+    Assign(text, false);
+}
 
 void InputField::Refresh() {
     std::string shown = text_ + (focused_ ? composition_ : std::string());
@@ -81,7 +85,9 @@ void InputField::DeactivateInputField() {
     onEndEdit.Invoke(text_);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::OnSelect() {
     Selectable::OnSelect();

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-RectTransform* LayoutGroup::rect() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::rect() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 std::vector<RectTransform*> LayoutGroup::RectChildren() const {
     std::vector<RectTransform*> out;
@@ -65,9 +67,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
 }
 
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis,
-                                                    bool controlSize, bool forceExpand,
-                                                    float& min, float& preferred,
-                                                    float& flexible) const {
+                                                    bool controlSize, bool forceExpand, float& min,
+                                                    float& preferred, float& flexible) const {
     if (!controlSize) {
         min = axis == 0 ? child->sizeDelta().x : child->sizeDelta().y;
         preferred = min;
@@ -122,8 +123,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         for (RectTransform* child : kids) {
             float min, preferred, flexible;
             GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
-            float required = std::clamp(inner, min, flexible > 0 ? std::max(min, size)
-                                                                 : std::max(min, preferred));
+            float required = std::clamp(
+                inner, min, flexible > 0 ? std::max(min, size) : std::max(min, preferred));
             float start = GetStartOffset(axis, required);
             if (controlSize) {
                 SetChildAlongAxis(child, axis, start, required);

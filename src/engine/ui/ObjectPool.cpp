@@ -88,7 +88,9 @@ std::vector<GameObject*> ObjectPool::members() const {
     return out;
 }
 
-int ObjectPool::countAll() const { return static_cast<int>(members().size()); }
+int ObjectPool::countAll() const {
+    return static_cast<int>(members().size());
+}
 
 int ObjectPool::countActive() const {
     auto m = members();
@@ -96,6 +98,8 @@ int ObjectPool::countActive() const {
         std::count_if(m.begin(), m.end(), [](GameObject* g) { return g->activeSelf(); }));
 }
 
-int ObjectPool::countInactive() const { return countAll() - countActive(); }
+int ObjectPool::countInactive() const {
+    return countAll() - countActive();
+}
 
 } // namespace engine

@@ -8,8 +8,7 @@ void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt || !texture)
         return;
-    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal,
-                                  texture->width() * uvRect.width);
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, texture->width() * uvRect.width);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, texture->height() * uvRect.height);
 }
 

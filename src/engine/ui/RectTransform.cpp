@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 bool SameRect(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -35,7 +37,9 @@ Rect RectTransform::RectFor(const Rect& P) const {
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::rect() const { return RectFor(ParentRect()); }
+Rect RectTransform::rect() const {
+    return RectFor(ParentRect());
+}
 
 Vector2 RectTransform::anchoredPosition() const {
     Vector2 ref = AnchorReference(ParentRect());
@@ -208,8 +212,7 @@ bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     if (!ScreenPointToLocalPoint(screenPoint, local))
         return false;
     Rect r = rect();
-    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() &&
-           local.y <= r.yMax();
+    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
 Canvas* RectTransform::canvas() const {
@@ -220,7 +223,8 @@ Canvas* RectTransform::canvas() const {
 }
 
 void RectTransform::OnAdoptedFrom(const Transform& previous) {
-    // A plain transform's position becomes the anchored position relative to the centre.
+    // One rect transform replacing another keeps its rect; from a plain transform the local
+    // position stays as it was (the defaults anchor it to the parent's centre).
     if (auto* r = dynamic_cast<const RectTransform*>(&previous)) {
         anchorMin_ = r->anchorMin_;
         anchorMax_ = r->anchorMax_;

@@ -38,8 +38,12 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-float Get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void Put(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Get(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+void Put(Vector2& v, int axis, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+}
 
 } // namespace
 
@@ -134,7 +138,9 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
         c->SetAnchoredPosition(position);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!isActiveAndEnabled() || !content)
@@ -165,7 +171,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     if (!isActiveAndEnabled() || !content)
@@ -190,7 +198,9 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     scrolling_ = true;
 }
 
-void ScrollRect::LateUpdate() { Step(Time::unscaledDeltaTime()); }
+void ScrollRect::LateUpdate() {
+    Step(Time::unscaledDeltaTime());
+}
 
 void ScrollRect::Step(float dt) {
     RectTransform* c = content.get();
@@ -287,14 +297,24 @@ void ScrollRect::SetNormalizedAxis(int axis, float value) {
     }
 }
 
-Vector2 ScrollRect::normalizedPosition() { return {NormalizedAxis(0), NormalizedAxis(1)}; }
-float ScrollRect::horizontalNormalizedPosition() { return NormalizedAxis(0); }
-float ScrollRect::verticalNormalizedPosition() { return NormalizedAxis(1); }
+Vector2 ScrollRect::normalizedPosition() {
+    return {NormalizedAxis(0), NormalizedAxis(1)};
+}
+float ScrollRect::horizontalNormalizedPosition() {
+    return NormalizedAxis(0);
+}
+float ScrollRect::verticalNormalizedPosition() {
+    return NormalizedAxis(1);
+}
 void ScrollRect::SetNormalizedPosition(Vector2 v) {
     SetNormalizedAxis(0, v.x);
     SetNormalizedAxis(1, v.y);
 }
-void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(0, v); }
-void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(1, v); }
+void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+    SetNormalizedAxis(0, v);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float v) {
+    SetNormalizedAxis(1, v);
+}
 
 } // namespace engine

@@ -72,8 +72,12 @@ void Selectable::ApplyState() {
     }
 }
 
-void Selectable::Awake() { ApplyState(); }
-void Selectable::OnEnable() { ApplyState(); }
+void Selectable::Awake() {
+    ApplyState();
+}
+void Selectable::OnEnable() {
+    ApplyState();
+}
 
 void Selectable::OnDisable() {
     pointerDown_ = false;

@@ -25,7 +25,9 @@ TextLayoutResult Text::Layout() const {
     return TextLayout::Layout(text, settings(), box);
 }
 
-float Text::preferredWidth() const { return TextLayout::PreferredSize(text, settings()).x; }
+float Text::preferredWidth() const {
+    return TextLayout::PreferredSize(text, settings()).x;
+}
 
 float Text::preferredHeight() const {
     RectTransform* rt = rectTransform();

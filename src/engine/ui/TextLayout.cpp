@@ -14,7 +14,11 @@ namespace utf8 {
 char32_t Decode(std::string_view s, std::size_t& i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = byte(i);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    int extra = c < 0x80           ? 0
+                : (c >> 5) == 0x6  ? 1
+                : (c >> 4) == 0xE  ? 2
+                : (c >> 3) == 0x1E ? 3
+                                   : -1;
     if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
         ++i;
         return 0xFFFD;
@@ -259,8 +263,7 @@ std::vector<TextLine> BreakLines(const std::vector<Glyph>& glyphs, int size, boo
             seg.push_back(&g);
             ++i;
         } else {
-            while (i < glyphs.size() && !glyphs[i].newline && !glyphs[i].space &&
-                   !glyphs[i].wide) {
+            while (i < glyphs.size() && !glyphs[i].newline && !glyphs[i].space && !glyphs[i].wide) {
                 seg.push_back(&glyphs[i]);
                 ++i;
             }

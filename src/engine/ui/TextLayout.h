@@ -84,8 +84,8 @@ struct TextLayoutResult {
     int fontSize = 0; // the size used (best fit may shrink it)
     float lineHeight = 0;
     std::vector<TextLine> lines;
-    Vector2 size;       // extent of the laid-out lines
-    bool fits = true;   // every line fit the box (before truncation)
+    Vector2 size;     // extent of the laid-out lines
+    bool fits = true; // every line fit the box (before truncation)
 };
 
 class TextLayout {

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-ToggleGroup* Toggle::group() const { return group_.get(); }
+ToggleGroup* Toggle::group() const {
+    return group_.get();
+}
 
 void Toggle::SetGroup(ToggleGroup* g) {
     if (ToggleGroup* old = group_.get())
@@ -20,16 +22,20 @@ void Toggle::SetGroup(ToggleGroup* g) {
     }
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::Set(bool on, bool notify) {
     if (isOn_ == on)
         return;
     ToggleGroup* g = group_.get();
     // The last toggle on in a group that must keep one stays on.
-    if (!on && g && !g->allowSwitchOff && g->AnyTogglesOn() &&
-        g->ActiveToggles().size() == 1 && g->ActiveToggles().front() == this)
+    if (!on && g && !g->allowSwitchOff && g->AnyTogglesOn() && g->ActiveToggles().size() == 1 &&
+        g->ActiveToggles().front() == this)
         return;
     isOn_ = on;
     UpdateGraphic();
@@ -61,7 +67,8 @@ void Toggle::OnDestroy() {
 }
 
 void ToggleGroup::Register(Toggle* t) {
-    if (std::none_of(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& r) { return r == t; }))
+    if (std::none_of(toggles_.begin(), toggles_.end(),
+                     [t](const Ref<Toggle>& r) { return r == t; }))
         toggles_.push_back(t);
 }
 

@@ -16,7 +16,7 @@ public:
     Ref<Graphic> graphic;
 
     bool isOn() const { return isOn_; }
-    void SetIsOn(bool on);            // notifies when it changes
+    void SetIsOn(bool on); // notifies when it changes
     void SetIsOnWithoutNotify(bool on);
     void SetGroup(ToggleGroup* group);
     ToggleGroup* group() const;

@@ -82,8 +82,8 @@ std::vector<UiDrawItem> UiDrawList::Build() {
             return; // a graphic kind the front end cannot draw
         }
         PlaceCorners(item, rt, local);
-        item.textScale = local.height > 0 ? item.rect.height / local.height
-                                          : std::fabs(rt->lossyScale().y);
+        item.textScale =
+            local.height > 0 ? item.rect.height / local.height : std::fabs(rt->lossyScale().y);
         if (item.clip && (item.clip->width <= 0 || item.clip->height <= 0))
             return; // clipped away entirely
         items.push_back(std::move(item));

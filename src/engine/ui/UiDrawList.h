@@ -25,8 +25,8 @@ struct UiDrawItem {
     // the element's own axes), so rect + rotation + flipX describe it as well.
     std::array<Vector2, 4> corners{};
     Rect rect;
-    float rotation = 0; // degrees, counter-clockwise
-    Color color;        // colour x tint x canvas-group alpha
+    float rotation = 0;       // degrees, counter-clockwise
+    Color color;              // colour x tint x canvas-group alpha
     std::optional<Rect> clip; // masks above, intersected
     int layerOrder = 0;       // sorting order of the canvas layer
     // Image

@@ -51,13 +51,9 @@ Error Connection::AdoptSignIn(const nlohmann::json& answer) {
     s.accessToken = Text(answer, "accessToken");
     s.refreshToken = Text(answer, "refreshToken");
     s.provider = Text(answer, "provider");
-    s.providers =
-        Strings(answer.is_object() ? answer.value("providers", nlohmann::json()) : nullptr);
-    s.isNewUser = answer.is_object() && answer.value("isNewUser", false);
-    long long expiresIn = 0;
-    if (answer.is_object() && answer.contains("expiresIn") && answer["expiresIn"].is_number()) {
-        expiresIn = answer["expiresIn"].get<long long>();
-    }
+    s.providers = Strings(jsonfields::Member(answer, "providers"));
+    s.isNewUser = jsonfields::Flag(answer, "isNewUser");
+    long long expiresIn = jsonfields::Integer(answer, "expiresIn");
     if (s.uid.empty() || s.accessToken.empty() || s.refreshToken.empty()) {
         return Error::Make("bad_response", "sign-in answer without uid or tokens");
     }
@@ -173,8 +169,8 @@ void Connection::Refresh(std::uint64_t generation, std::string refreshToken) {
                             session_->accessExpiry = std::chrono::steady_clock::now() +
                                                      std::chrono::seconds(expiresIn) -
                                                      kExpiryMargin;
-                            if (a.body.contains("providers")) {
-                                session_->providers = Strings(a.body["providers"]);
+                            if (auto p = jsonfields::Member(a.body, "providers"); p.is_array()) {
+                                session_->providers = Strings(p);
                             }
                             Persist(*session_);
                             token = access;

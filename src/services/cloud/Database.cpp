@@ -39,6 +39,15 @@ std::chrono::microseconds RandomDelay(int doublings, std::chrono::microseconds r
     return std::chrono::microseconds(std::uniform_int_distribution<long long>(0, window)(rng));
 }
 
+// A transaction that lost a round comes back within about one round trip,
+// ahead of new transactions that wait out the contention window: the oldest
+// contenders win first, so no one loses round after round.
+std::chrono::microseconds RetryDelay(std::chrono::microseconds roundTrip) {
+    thread_local std::mt19937 rng{std::random_device{}()};
+    long long window = std::clamp<long long>(roundTrip.count(), 100LL, 250000LL);
+    return std::chrono::microseconds(std::uniform_int_distribution<long long>(0, window)(rng));
+}
+
 } // namespace
 
 struct Database::Transaction {
@@ -98,13 +107,7 @@ void Database::GetQuery(std::string path, Query query, ValueCallback done) {
                          std::vector<std::string> order;
                          if (!a.error) {
                              value = ValueOf(a.body);
-                             if (a.body.contains("keys") && a.body["keys"].is_array()) {
-                                 for (const auto& k : a.body["keys"]) {
-                                     if (k.is_string()) {
-                                         order.push_back(k.get<std::string>());
-                                     }
-                                 }
-                             }
+                             order = jsonfields::Strings(jsonfields::Member(a.body, "keys"));
                          }
                          DataSnapshot snap(key, std::move(value), std::move(order));
                          connection_.dispatcher().Post(
@@ -353,9 +356,13 @@ void Database::Connect(const std::shared_ptr<Listener>& l, const std::string& st
         h.onClose = [this, l, attempt, token](http::Response r) {
             OnStreamClose(l, attempt, token, r);
         };
-        auto handle = connection_.client().Stream(
-            connection_.MakeRequest(http::Method::Get, l->target, std::nullopt, token),
-            std::move(h));
+        http::Request request =
+            connection_.MakeRequest(http::Method::Get, l->target, std::nullopt, token);
+        request.headers.Set("Accept", "text/event-stream");
+        // The backend sends a keep-alive every few seconds; silence this long
+        // means the connection is gone, and the listener reconnects.
+        request.stallTimeout = std::chrono::seconds(45);
+        auto handle = connection_.client().Stream(std::move(request), std::move(h));
         http::RequestHandle old;
         {
             std::lock_guard lock(mutex_);
@@ -532,7 +539,7 @@ void Database::Attempt(std::shared_ptr<Transaction> tx, nlohmann::json value, st
                              return;
                          }
                          std::string tag = jsonfields::Text(a.body, "tag");
-                         auto delay = RandomDelay(tx->attempts - 1, roundTrip);
+                         auto delay = RetryDelay(roundTrip);
                          if (delay.count() == 0) {
                              Attempt(tx, std::move(current), std::move(tag));
                              return;

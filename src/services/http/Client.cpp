@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -90,6 +93,7 @@ struct Transfer {
     SseParser sse;
     bool opened = false;
     std::string lastHeaderName;
+    std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
 
     ~Transfer() {
         if (headerList) {
@@ -161,6 +165,9 @@ struct Transfer {
 class ClientCore : public std::enable_shared_from_this<ClientCore> {
 public:
     ClientCore(Client::Options options, long maxPerHost) : options_(std::move(options)) {
+        if (options_.userAgent.empty()) {
+            options_.userAgent = "poptower/" POPTOWER_VERSION;
+        }
         std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         multi_ = curl_multi_init();
         if (multi_ && maxPerHost > 0) {
@@ -236,6 +243,7 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
+        t->lastActivity = std::chrono::steady_clock::now();
         std::string_view line(data, n);
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response begins (after a 1xx or a followed redirect).
@@ -268,6 +276,7 @@ private:
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
+        t->lastActivity = std::chrono::steady_clock::now();
         if (t->gate->Closed()) {
             return 0; // cancelled: abort the transfer rather than keep reading
         }
@@ -309,13 +318,12 @@ private:
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        if (!options_.userAgent.empty()) {
-            curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
-        }
+        curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
         if (r.timeout) {
             curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout->count()));
         }
@@ -380,6 +388,36 @@ private:
         activeCount_.store(active_.size());
     }
 
+    // Ends transfers that received nothing for their stall limit; the time in
+    // ms until the next one could stall (at most a second).
+    int CheckStalls() {
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        auto wait = milliseconds(1000);
+        std::vector<std::uint64_t> stalled;
+        for (auto& [id, t] : active_) {
+            if (!t->request.stallTimeout) {
+                continue;
+            }
+            auto due = t->lastActivity + *t->request.stallTimeout;
+            if (due <= now) {
+                stalled.push_back(id);
+            } else {
+                wait = std::min(wait, duration_cast<milliseconds>(due - now) + milliseconds(1));
+            }
+        }
+        for (std::uint64_t id : stalled) {
+            std::unique_ptr<Transfer> t = std::move(active_[id]);
+            active_.erase(id);
+            curl_multi_remove_handle(multi_, t->easy);
+            std::snprintf(t->errorBuffer, sizeof(t->errorBuffer), "nothing received for %lld s",
+                          static_cast<long long>(t->request.stallTimeout->count()));
+            t->Finish(CURLE_OPERATION_TIMEDOUT);
+        }
+        activeCount_.store(active_.size());
+        return static_cast<int>(wait.count());
+    }
+
     void Run() {
         while (true) {
             std::vector<std::unique_ptr<Transfer>> incoming;
@@ -432,7 +470,7 @@ private:
                 activeCount_.store(active_.size());
                 done->Finish(code);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(multi_, nullptr, 0, CheckStalls(), nullptr);
         }
         // Stopping: whatever is unfinished is dropped without a callback.
         for (auto& [id, t] : active_) {

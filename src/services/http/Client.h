@@ -73,7 +73,8 @@ private:
 class Client {
 public:
     struct Options {
-        std::string userAgent = "poptower/" POPTOWER_VERSION;
+        // Empty: "poptower/<version>".
+        std::string userAgent;
         // Plain requests beyond this many per host wait for a free connection
         // (and reuse it). Streams run apart and are not limited, so a few
         // long-lived reads never hold up the rest.

@@ -23,6 +23,9 @@ struct Request {
     // Whole-transfer limit; none by default, so long-lived streams stay open.
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<std::chrono::milliseconds> connectTimeout;
+    // Ends the transfer when nothing at all arrives for this long (a stream
+    // whose server sends keep-alives can find a dead connection this way).
+    std::optional<std::chrono::seconds> stallTimeout;
     // libcurl's own default is not to follow; callers that want redirects ask.
     bool followRedirects = false;
 

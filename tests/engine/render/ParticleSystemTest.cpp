@@ -21,10 +21,10 @@ struct ParticleScene {
         ps->main.startSpeed = 0;
         ps->emission.rateOverTime = 0;
     }
-    // `seconds` of game time in frames of 0.1 s.
-    void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 10 + 0.5f); i < n; ++i)
-            scene.driver.Step(0.1);
+    // Frames of 1/8 s, exact in binary, so burst moments never fall on rounding.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            scene.driver.Step(0.125);
     }
 };
 
@@ -35,19 +35,21 @@ TEST(ParticleEmission, BurstsFireOnTimeAndParticlesDieAfterTheirLifetime) {
     s.ps->main.duration = 2;
     s.ps->main.loop = false;
     s.ps->main.startLifetime = 0.75f;
-    s.ps->emission.bursts = {{0, 10, 1, 0}, {0.5f, 4, 3, 0.3f}}; // 10 at once; 4 at 0.5, 0.8, 1.1
+    s.ps->emission.bursts = {{0, 10, 1, 0}, {0.5f, 4, 3, 0.25f}}; // 10 at once; 4 at 0.5, 0.75, 1
     s.ps->gameObject()->SetActive(true);
     s.ps->Play();
     struct Step {
-        float run;
+        int frames;
         int alive;
     };
-    // Frames of 0.1 s: the first burst fires in the first frame and is gone after 0.75 s.
-    const Step steps[] = {{0.1f, 10}, {0.5f, 14}, {0.2f, 8}, {0.3f, 8}, {0.3f, 4}, {0.5f, 0}};
+    // Each batch lives six frames (0.75 s): 10 in frame 1, 4 each in frames 5, 7 and 9.
+    const Step steps[] = {{1, 10}, {3, 10}, {1, 14}, {2, 8}, {2, 12}, {2, 8}, {2, 4}, {2, 0}};
     for (const Step& st : steps) {
-        s.Run(st.run);
+        s.Frames(st.frames);
         EXPECT_EQ(s.ps->particleCount(), st.alive) << "at " << s.scene.driver.clock().time();
     }
+    EXPECT_TRUE(s.ps->IsAlive()); // still inside its 2-second emission
+    s.Frames(2);
     EXPECT_FALSE(s.ps->IsAlive());
     EXPECT_FALSE(s.ps->isPlaying());
 }
@@ -62,10 +64,10 @@ TEST(ParticleEmission, RateOverTimeWithItsMultiplierAndLooping) {
     s.ps->emission.bursts = {{0, 3, 1, 0}};
     s.ps->gameObject()->SetActive(true);
     s.ps->Play();
-    s.Run(3);
+    s.Frames(24);
     EXPECT_EQ(s.ps->particleCount(), 3 * 25 + 3 * 3); // the burst repeats every loop
     s.ps->main.maxParticles = 90;
-    s.Run(1);
+    s.Frames(8);
     EXPECT_EQ(s.ps->particleCount(), 90);
 }
 
@@ -75,19 +77,19 @@ TEST(ParticleEmission, StopLetsLiveParticlesFinishAndReactivationReplays) {
     s.ps->main.startLifetime.multiplier = 0.5f; // lifetime 0.5 s
     s.ps->emission.bursts = {{0, 5, 1, 0}};
     s.ps->gameObject()->SetActive(true); // plays on activation
-    s.Run(0.1f);
+    s.Frames(1);
     EXPECT_EQ(s.ps->particleCount(), 5);
     s.ps->Stop();
     EXPECT_TRUE(s.ps->IsAlive());
-    s.Run(0.3f);
+    s.Frames(2);
     EXPECT_EQ(s.ps->particleCount(), 5);
-    s.Run(0.2f);
+    s.Frames(2);
     EXPECT_EQ(s.ps->particleCount(), 0);
     EXPECT_TRUE(s.ps->isStopped());
 
     s.ps->gameObject()->SetActive(false);
     s.ps->gameObject()->SetActive(true); // a pooled effect taken again starts afresh
-    s.Run(0.1f);
+    s.Frames(1);
     EXPECT_EQ(s.ps->particleCount(), 5);
     s.ps->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
     EXPECT_EQ(s.ps->particleCount(), 0);

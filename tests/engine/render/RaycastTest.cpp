@@ -30,8 +30,12 @@ BoxCollider* Box3D(const char* name, Vector3 pos, Vector3 size, int layer = 0) {
     return c;
 }
 
-std::string Name(const RaycastHit2D& h) { return h ? h.collider->gameObject()->name() : ""; }
-std::string Name(const RaycastHit& h) { return h ? h.collider->gameObject()->name() : ""; }
+std::string Name(const RaycastHit2D& h) {
+    return h ? h.collider->gameObject()->name() : "";
+}
+std::string Name(const RaycastHit& h) {
+    return h ? h.collider->gameObject()->name() : "";
+}
 
 } // namespace
 

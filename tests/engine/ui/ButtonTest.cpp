@@ -17,7 +17,9 @@ struct ButtonScene {
     Canvas* canvas = scene.MakeCanvas();
     Button* play = UiScene::MakeButton("Play", canvas->transform(), {300, 100}, {0, -400});
     int clicks = 0;
-    ButtonScene() { play->onClick.AddListener([this] { ++clicks; }); }
+    ButtonScene() {
+        play->onClick.AddListener([this] { ++clicks; });
+    }
     Vector2 center() const { return Screen({0, -400}); }
 };
 

@@ -25,7 +25,9 @@ struct FieldScene {
     FieldScene() {
         Image* box = UiScene::MakeImage("NameField", canvas->transform(), {600, 100});
         field = box->gameObject()->AddComponent<InputField>();
-        shown = UiScene::MakeRect("Text", box->transform(), {600, 100})->gameObject()->AddComponent<Text>();
+        shown = UiScene::MakeRect("Text", box->transform(), {600, 100})
+                    ->gameObject()
+                    ->AddComponent<Text>();
         shown->raycastTarget = false;
         hint = UiScene::MakeRect("Placeholder", box->transform(), {600, 100})
                    ->gameObject()

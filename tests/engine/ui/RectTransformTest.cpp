@@ -24,25 +24,55 @@ TEST(RectTransformLayout, AnchorsPivotAndSizeGiveTheScreenRect) {
         engine::Rect expected;
     };
     const Case cases[] = {
-        {"centred point anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0},
+        {"centred point anchor",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 50},
+         {0, 0},
          {250, 375, 100, 50}},
-        {"bottom-left corner, pivot at its corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20},
+        {"bottom-left corner, pivot at its corner",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {10, 20},
          {110, 320, 100, 50}},
-        {"top-right corner, pivot at its corner", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {-10, -20},
+        {"top-right corner, pivot at its corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {100, 50},
+         {-10, -20},
          {390, 430, 100, 50}},
-        {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0},
+        {"stretched with insets",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-20, -40},
+         {0, 0},
          {110, 320, 380, 160}},
-        {"stretched across, fixed height at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 60}, {0, 0},
+        {"stretched across, fixed height at the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 60},
+         {0, 0},
          {100, 440, 400, 60}},
-        {"pivot moves the rect around the anchored point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1},
-         {100, 50}, {0, 0}, {300, 350, 100, 50}},
+        {"pivot moves the rect around the anchored point",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 1},
+         {100, 50},
+         {0, 0},
+         {300, 350, 100, 50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UiScene scene;
         Canvas* canvas = scene.MakeCanvas();
-        RectTransform* parent = UiScene::MakeRect("Parent", canvas->transform(), {400, 200}, {100, 300},
-                                                  {0, 0}, {0, 0}, {0, 0});
+        RectTransform* parent = UiScene::MakeRect("Parent", canvas->transform(), {400, 200},
+                                                  {100, 300}, {0, 0}, {0, 0}, {0, 0});
         RectTransform* child =
             UiScene::MakeRect("Child", parent, c.size, c.pos, c.anchorMin, c.anchorMax, c.pivot);
         ExpectRect(child->worldRect(), c.expected.x, c.expected.y, c.expected.width,
@@ -80,7 +110,7 @@ TEST(RectTransformLayout, ScaleAndRotationApplyToCornersAndHitTests) {
 
     rt->SetLocalEulerAngles({0, 0, 90});
     ExpectRect(rt->worldRect(), 500, 860, 80, 200);
-    EXPECT_TRUE(rt->ContainsScreenPoint({540, 1050}));  // along the turned long side
+    EXPECT_TRUE(rt->ContainsScreenPoint({540, 1050})); // along the turned long side
     EXPECT_FALSE(rt->ContainsScreenPoint({630, 960})); // where the unturned box would be
 
     // A collapsed pop-up panel (scale y 0) has no inside.
@@ -112,7 +142,7 @@ TEST(CanvasScaling, RootCanvasFitsTheScreenFromTheReferenceResolution) {
         float scale;
     };
     const Case cases[] = {
-        {1080, 1920, 0, 1.0f},  {540, 960, 0, 0.5f},   {540, 960, 1, 0.5f},
+        {1080, 1920, 0, 1.0f},    {540, 960, 0, 0.5f},   {540, 960, 1, 0.5f},
         {1440, 1920, 0, 1.3333f}, {1440, 1920, 1, 1.0f}, {1440, 1920, 0.5f, 1.1547f},
     };
     for (const Case& c : cases) {
@@ -124,8 +154,8 @@ TEST(CanvasScaling, RootCanvasFitsTheScreenFromTheReferenceResolution) {
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-3f);
         ExpectRect(canvas->rectTransform()->worldRect(), 0, 0, float(c.w), float(c.h));
         // A button pinned to the top-right corner lands in the screen's corner.
-        RectTransform* pin = UiScene::MakeRect("Pin", canvas->transform(), {100, 100}, {}, {1, 1},
-                                               {1, 1}, {1, 1});
+        RectTransform* pin =
+            UiScene::MakeRect("Pin", canvas->transform(), {100, 100}, {}, {1, 1}, {1, 1}, {1, 1});
         engine::Rect r = pin->worldRect();
         EXPECT_NEAR(r.xMax(), c.w, 1e-2f);
         EXPECT_NEAR(r.yMax(), c.h, 1e-2f);
@@ -136,10 +166,21 @@ TEST(CanvasScaling, RootCanvasFitsTheScreenFromTheReferenceResolution) {
 TEST(CanvasScaling, ScreenResizeMovesCornerAnchoredElements) {
     UiScene scene(1080, 1920);
     Canvas* canvas = scene.MakeCanvas();
-    RectTransform* pin =
-        UiScene::MakeRect("Pin", canvas->transform(), {100, 100}, {-20, -20}, {1, 1}, {1, 1}, {1, 1});
+    RectTransform* pin = UiScene::MakeRect("Pin", canvas->transform(), {100, 100}, {-20, -20},
+                                           {1, 1}, {1, 1}, {1, 1});
     scene.SetScreen(1080, 2400); // a taller phone
     Canvas::ForceUpdateCanvases();
     EXPECT_NEAR(pin->worldRect().yMax(), 2380, 1e-2f);
     EXPECT_NEAR(pin->worldRect().xMax(), 1060, 1e-2f);
+}
+
+TEST(CanvasScaling, ACanvasOnAPlainObjectGetsARectTransform) {
+    UiScene scene;
+    GameObject* go = GameObject::Create("Plain");
+    Canvas* c = go->AddComponent<Canvas>();
+    ASSERT_NE(c->rectTransform(), nullptr);
+    Ref<Canvas> keep(c);
+    EXPECT_TRUE(keep);
+    Image* child = UiScene::MakeImage("Child", go->transform(), {10, 10});
+    EXPECT_NEAR(child->rectTransform()->worldRect().center().x, 540, 1e-3f);
 }

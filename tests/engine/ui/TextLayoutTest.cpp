@@ -44,10 +44,8 @@ TEST(TextLayoutLines, WrapsAtSpacesBreaksLongWordsAndKeepsNewlines) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"one two three", 80, {"one two", "three"}},
-        {"one two three", 200, {"one two three"}},
-        {"abcdefghij", 40, {"abcd", "efgh", "ij"}},
-        {"first\nsecond", 200, {"first", "second"}},
+        {"one two three", 80, {"one two", "three"}}, {"one two three", 200, {"one two three"}},
+        {"abcdefghij", 40, {"abcd", "efgh", "ij"}},  {"first\nsecond", 200, {"first", "second"}},
         {"가나다라마", 30, {"가나다", "라마"}}, // CJK breaks between any two characters
     };
     for (const Case& c : cases) {
@@ -68,8 +66,10 @@ TEST(TextLayoutLines, AlignmentPlacesLinesInTheBox) {
         float x, y;
     };
     // "abcd" is 40 wide, one line 20 tall, in a 100x100 box.
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},     {TextAnchor::UpperRight, 60, 0},
-                          {TextAnchor::MiddleCenter, 30, 40}, {TextAnchor::LowerCenter, 30, 80},
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},
+                          {TextAnchor::UpperRight, 60, 0},
+                          {TextAnchor::MiddleCenter, 30, 40},
+                          {TextAnchor::LowerCenter, 30, 80},
                           {TextAnchor::LowerLeft, 0, 80}};
     for (const Case& c : cases) {
         s.alignment = c.a;
@@ -124,7 +124,8 @@ TEST(TextLayoutLines, TextComponentReportsPreferredSizeAtItsWidth) {
     UiScene scene;
     FixedMetrics();
     Canvas* canvas = scene.MakeCanvas();
-    auto* t = UiScene::MakeRect("T", canvas->transform(), {60, 10})->gameObject()->AddComponent<Text>();
+    auto* t =
+        UiScene::MakeRect("T", canvas->transform(), {60, 10})->gameObject()->AddComponent<Text>();
     t->fontSize = 10;
     t->text = "aaa bbb ccc";
     EXPECT_FLOAT_EQ(t->preferredWidth(), 110);

@@ -134,3 +134,24 @@ TEST(UiDrawing, TurnedAndMirroredElementsAndTextsCarryTheirTransform) {
     EXPECT_EQ(items[3].texture, raw->texture);
     EXPECT_NEAR(items[3].rect.width, 32, 1e-3f);
 }
+
+TEST(UiDrawing, TweensFadeGroupsAndGraphicsAndSizeRects) {
+    UiScene scene;
+    Canvas* canvas = scene.MakeCanvas();
+    Image* backdrop = UiScene::MakeImage("Backdrop", canvas->transform(), {1080, 1920});
+    backdrop->SetAlpha(0);
+    auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+    Tween::Fade(backdrop, 0.7f, 0.2f);
+    Tween::Fade(group, 0.5f, 0.2f);
+    Tween::RectSize(backdrop->rectTransform(), {100, 50}, 0.2f);
+    scene.driver.Run(12, 1.0 / 60);
+    auto items = UiDrawList::Build();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NEAR(items[0].color.a, 0.35f, 1e-4f);
+    EXPECT_NEAR(items[0].rect.width, 100, 1e-3f);
+    // The tween dies with its graphic.
+    Tween::ColorTo(backdrop, Color::red(), 1.0f);
+    DestroyImmediate(backdrop->gameObject());
+    scene.driver.Run(2, 1.0 / 60);
+    EXPECT_TRUE(UiDrawList::Build().empty());
+}

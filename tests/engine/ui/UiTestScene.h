@@ -33,13 +33,14 @@ struct UiScene {
         return c;
     }
 
-    static RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
+    static RectTransform* Rect(GameObject* go) {
+        return static_cast<RectTransform*>(go->transform());
+    }
 
     // Anchored at the parent's centre unless told otherwise; `pos` is the anchored position.
     static RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 size,
                                    Vector2 pos = {}, Vector2 anchorMin = {0.5f, 0.5f},
-                                   Vector2 anchorMax = {0.5f, 0.5f},
-                                   Vector2 pivot = {0.5f, 0.5f}) {
+                                   Vector2 anchorMax = {0.5f, 0.5f}, Vector2 pivot = {0.5f, 0.5f}) {
         GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
         RectTransform* rt = Rect(go);
         rt->SetAnchors(anchorMin, anchorMax);
@@ -62,6 +63,8 @@ struct UiScene {
 };
 
 // Screen point of a position relative to the screen centre of a 1080x1920 canvas at scale 1.
-inline Vector2 Screen(Vector2 fromCentre) { return {540 + fromCentre.x, 960 + fromCentre.y}; }
+inline Vector2 Screen(Vector2 fromCentre) {
+    return {540 + fromCentre.x, 960 + fromCentre.y};
+}
 
 } // namespace uitest

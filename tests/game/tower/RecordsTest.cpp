@@ -20,9 +20,11 @@ TEST(C_ItemDynamicInfo, ParsesOnlyPiecesWithAPlace) {
     };
     const Case cases[] = {
         {R"({"item_id": 105, "coordinates": [3, 0, 4, 1]})", C_ItemDynamicInfo(105, {3, 0, 4, 1})},
-        {R"({"item_id": 2.7, "coordinates": [0.5, 1, 2, 3]})", C_ItemDynamicInfo(2, {0.5f, 1, 2, 3})},
+        {R"({"item_id": 2.7, "coordinates": [0.5, 1, 2, 3]})",
+         C_ItemDynamicInfo(2, {0.5f, 1, 2, 3})},
         {R"({"coordinates": [1, 2, 3, 0]})", C_ItemDynamicInfo(0, {1, 2, 3, 0})},
-        {R"({"item_id": 1, "coordinates": [1, 2, 3, 0, 9]})", C_ItemDynamicInfo(1, {1, 2, 3, 0, 9})},
+        {R"({"item_id": 1, "coordinates": [1, 2, 3, 0, 9]})",
+         C_ItemDynamicInfo(1, {1, 2, 3, 0, 9})},
         {R"({"item_id": 1, "coordinates": [1, 2, 3]})", std::nullopt},
         {R"({"item_id": 1, "coordinates": [1, 2, null, 0]})", std::nullopt},
         {R"({"item_id": 1, "coordinates": [1, 2, 1e39, 0]})", std::nullopt},
@@ -34,8 +36,9 @@ TEST(C_ItemDynamicInfo, ParsesOnlyPiecesWithAPlace) {
     for (const auto& c : cases) {
         EXPECT_EQ(C_ItemDynamicInfo::Parse(std::string_view(c.text)), c.expected) << c.text;
         const auto doc = json::parse(c.text, nullptr, false);
-        if (!doc.is_discarded())
+        if (!doc.is_discarded()) {
             EXPECT_EQ(C_ItemDynamicInfo::Parse(doc), c.expected) << c.text;
+        }
     }
     EXPECT_EQ(C_ItemDynamicInfo(7, {1, 0, 2.5f, 3}).ToJson().dump(),
               R"({"item_id":7,"coordinates":[1,0,2.5,3]})");
@@ -50,8 +53,7 @@ TEST(C_AlreadyCreatedGridData, KeysPlacesAndNeverDuplicates) {
     ASSERT_EQ(data.alreadyCreatedGrids.size(), 2u);
     EXPECT_TRUE(data.IsAlreadyCreatedGrid({3, 2}));
     EXPECT_FALSE(data.IsAlreadyCreatedGrid({2, 3}));
-    const std::string stored =
-        R"({"ag012":{"gridX":0,"gridY":12},"ag32":{"gridX":3,"gridY":2}})";
+    const std::string stored = R"({"ag012":{"gridX":0,"gridY":12},"ag32":{"gridX":3,"gridY":2}})";
     EXPECT_EQ(data.ToJson().dump(), stored);
 
     // Reading adds to what is held; places come from the values, not the keys.
@@ -60,8 +62,7 @@ TEST(C_AlreadyCreatedGridData, KeysPlacesAndNeverDuplicates) {
     back.SetAlreadyCreatedGridData(json::parse(
         R"({"ag012": {"gridX": 0, "gridY": 12}, "x": {"gridX": 3.6, "gridY": 2}, "bad": 5,
             "ag11": {"gridX": 1}})"));
-    EXPECT_EQ(back.alreadyCreatedGrids,
-              (std::vector<engine::Vector2>{{3, 2}, {0, 12}, {1, 0}}));
+    EXPECT_EQ(back.alreadyCreatedGrids, (std::vector<engine::Vector2>{{3, 2}, {0, 12}, {1, 0}}));
     back.SetAlreadyCreatedGridData(json());
     EXPECT_EQ(back.alreadyCreatedGrids.size(), 3u);
 }

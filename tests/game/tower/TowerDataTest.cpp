@@ -37,8 +37,9 @@ TEST(TowerData, StoredFormRoundTripsWithItsKeyShapes) {
     EXPECT_EQ(fresh.ToJson().dump(), R"({"f0":{"floorNumber":0,"roomInfo":{}}})");
 
     TowerData tower;
-    tower.SetRoomData(Room(2, 0, WallType::LeftBottom,
-                           {C_ItemDynamicInfo(105, {3, 0, 4, 1}), C_ItemDynamicInfo(5, {1, 4, 7, 0})}));
+    tower.SetRoomData(
+        Room(2, 0, WallType::LeftBottom,
+             {C_ItemDynamicInfo(105, {3, 0, 4, 1}), C_ItemDynamicInfo(5, {1, 4, 7, 0})}));
     tower.SetRoomData(Room(0, 0, WallType::Bottom));
     tower.SetRoomData(Room(3, 1, WallType::EmptyWall));
     const std::string expected =
@@ -82,7 +83,8 @@ TEST(TowerData, ReadingRules) {
              "f1": {"floorNumber": 5, "roomInfo": {"r0": {"gridX": 0, "gridY": 5}}}})",
          {1, 0}},
         {"a negative floor number is skipped",
-         R"({"f0": {"floorNumber": -1, "roomInfo": {"r0": {"gridX": 0, "gridY": 0}}}})", {0}},
+         R"({"f0": {"floorNumber": -1, "roomInfo": {"r0": {"gridX": 0, "gridY": 0}}}})",
+         {0}},
         {"a member that is no object is no floor",
          R"({"f0": 7, "f1": {"floorNumber": 1, "roomInfo": {"r2": {"gridX": 2, "gridY": 1}}}})",
          {0, 1}},
@@ -90,7 +92,8 @@ TEST(TowerData, ReadingRules) {
          R"({"f0": {"floorNumber": 0, "roomInfo": {"r0": "x", "r1": {"gridX": 1, "gridY": 0}}}})",
          {1}},
         {"a missing floor number reads 0",
-         R"({"f0": {"roomInfo": {"r3": {"gridX": 3, "gridY": 0}}}})", {1}},
+         R"({"f0": {"roomInfo": {"r3": {"gridX": 3, "gridY": 0}}}})",
+         {1}},
     };
     for (const auto& c : cases) {
         const TowerData tower(json::parse(c.building));
@@ -205,8 +208,8 @@ TEST(TowerData, PricesAndTopRooms) {
         AssetType asset;
     };
     const Case cases[] = {
-        {{0, 0}, 100, 6000, AssetType::Gem},   {{2, 0}, 6000, 6000, AssetType::Coin},
-        {{0, 1}, 100, 12000, AssetType::Gem},  {{1, 1}, 12000, 12000, AssetType::Coin},
+        {{0, 0}, 100, 6000, AssetType::Gem},     {{2, 0}, 6000, 6000, AssetType::Coin},
+        {{0, 1}, 100, 12000, AssetType::Gem},    {{1, 1}, 12000, 12000, AssetType::Coin},
         {{3, 4}, 30000, 30000, AssetType::Coin}, {{1.7f, 0.9f}, 100, 6000, AssetType::Gem},
     };
     for (const auto& c : cases) {

@@ -94,6 +94,14 @@ protected:
                                                  return true;
                                              });
         });
+        s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/event-stream",
+                                             [this](size_t, httplib::DataSink& sink) {
+                                                 sink.write("data: hello\n\n", 13);
+                                                 release_.Wait(); // then silence
+                                                 return false;
+                                             });
+        });
         s.Get("/forever", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider(
                 "text/event-stream", [this](size_t, httplib::DataSink& sink) {
@@ -435,6 +443,27 @@ TEST_F(HttpClientTest, CancelledStreamStopsAndClosesTheConnection) {
         EXPECT_EQ(afterCancel.load(), 0);
         EXPECT_EQ(closes.load(), 0);
     }
+}
+
+TEST_F(HttpClientTest, StalledStreamEndsOnlyWhenAsked) {
+    http::Client client;
+    testsupport::Waiter<http::SseEvent> events;
+    testsupport::Waiter<http::Response> closed;
+    http::StreamHandlers h;
+    h.onEvent = [&](const http::SseEvent& e) { events.Push(e); };
+    h.onClose = [&](http::Response end) { closed.Push(end); };
+    auto patient = client.Stream(http::Request::Get(server_.Url("/stall")), h);
+    auto req = http::Request::Get(server_.Url("/stall"));
+    req.stallTimeout = std::chrono::seconds(1);
+    auto watchful = client.Stream(req, h);
+    auto end = closed.WaitOne();
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->TransportOk());
+    EXPECT_TRUE(end->timedOut);
+    EXPECT_EQ(end->status, 200);
+    EXPECT_EQ(events.Count(), 2u) << "both streams delivered their event first";
+    EXPECT_EQ(closed.Count(), 1u) << "the stream without a stall limit ended too";
+    release_.Open();
 }
 
 TEST_F(HttpClientTest, ManyConcurrentRequestsEachGetTheirOwnAnswer) {

@@ -29,9 +29,10 @@ class SingularEventData;
 // preferences, and the app-version test of the login.
 //
 // The sheets are read from the data folder ("ItemData", "AchievementSheet",
-// "BestScoreAchievementSheet", "ModelRoomSheet"). Rows that cannot be used are left
-// out and listed in sheetErrors() (each line names the file and the row); the
-// composition root refuses to start on them.
+// "BestScoreAchievementSheet", "ModelRoomSheet"). Rows that cannot be read are left
+// out; they, missing sheets and model rooms whose furniture does not fit are listed in
+// sheetErrors() (each line names the file and the row) and logged as errors. The
+// composition root should refuse to start while the list is not empty.
 class M_DataManager : public L_Singletone<M_DataManager> {
 public:
     static constexpr const char* itemSheetName = "ItemData";

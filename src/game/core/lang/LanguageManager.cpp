@@ -1,5 +1,7 @@
 #include "game/core/lang/LanguageManager.h"
 
+#include <limits>
+
 #include "engine/services/Application.h"
 #include "engine/services/Preferences.h"
 #include "game/core/Translate.h"
@@ -44,13 +46,18 @@ void LanguageManager::Awake() {
         GetSheetData();
 
     if (engine::ProtectedPreferences::HasKey(kLanguagePreference)) {
-        const int stored = engine::ProtectedPreferences::GetInt(kLanguagePreference, -1);
+        constexpr int kNotANumber = std::numeric_limits<int>::min();
+        const int stored = engine::ProtectedPreferences::GetInt(kLanguagePreference, kNotANumber);
         if (IsLanguageType(stored)) {
             language = static_cast<LanguageType>(stored);
             mode = LanguageMode::MANUAL;
         } else {
             // A damaged choice must not leave the game without a language.
-            Debug::LogWarning("Stored language " + std::to_string(stored) +
+            const std::string shown =
+                stored == kNotANumber
+                    ? "\"" + engine::ProtectedPreferences::GetString(kLanguagePreference) + "\""
+                    : std::to_string(stored);
+            Debug::LogWarning("Stored language " + shown +
                               " is not a language; using the system language");
             mode = LanguageMode::AUTO;
         }
@@ -188,6 +195,6 @@ std::string LanguageManager::getAllText(LanguageType lang) const {
 }
 
 void LanguageManager::logAllText(LanguageType lang) const {
-    Debug::Log("All " + std::string(LanguageName(lang).value_or("?")) + " Text : " +
-               getAllText(lang));
+    Debug::Log("All " + std::string(LanguageName(lang).value_or("?")) +
+               " Text : " + getAllText(lang));
 }

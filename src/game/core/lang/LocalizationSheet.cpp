@@ -75,8 +75,8 @@ LocalizationSheet::ReadResult LocalizationSheet::FromJson(const nlohmann::ordere
             if (f == row.end() || f->is_null())
                 return;
             if (!f->is_string()) {
-                result.errors.push_back(Where(source, i) + ": \"" + field + "\" of \"" +
-                                        data.key + "\" is not a text");
+                result.errors.push_back(Where(source, i) + ": \"" + field + "\" of \"" + data.key +
+                                        "\" is not a text");
                 return;
             }
             out = f->get<std::string>();

@@ -4,13 +4,25 @@
 
 namespace {
 
-constexpr std::array<std::string_view, kSFXCount> kSFXNames = {
-    "BlockPop",  "ButtonClick", "Clear",        "GoodPop",
-    "ScoreUp",   "Purchase",    "GetCoin",      "Reward",
-    "GameStartButtonClick",     "StartButtonDisappear",
-    "ItemMove",  "ItemRemove",  "ItemRotate",   "ItemSet",
-    "Failed",    "Perfect",     "Firework",     "GachaReady",
-    "LoginIntro"};
+constexpr std::array<std::string_view, kSFXCount> kSFXNames = {"BlockPop",
+                                                               "ButtonClick",
+                                                               "Clear",
+                                                               "GoodPop",
+                                                               "ScoreUp",
+                                                               "Purchase",
+                                                               "GetCoin",
+                                                               "Reward",
+                                                               "GameStartButtonClick",
+                                                               "StartButtonDisappear",
+                                                               "ItemMove",
+                                                               "ItemRemove",
+                                                               "ItemRotate",
+                                                               "ItemSet",
+                                                               "Failed",
+                                                               "Perfect",
+                                                               "Firework",
+                                                               "GachaReady",
+                                                               "LoginIntro"};
 
 constexpr std::array<std::string_view, kBGMCount> kBGMNames = {"Lobby", "InGame"};
 

@@ -8,7 +8,7 @@ void UI_ControlActiveTapButton::ControlActive(bool isActive) {
     if (buttomRect) {
         engine::Tween::Kill(buttomRect.get());
         const float width = buttomRect->GetRectSize().x;
-        engine::Tween::RectSize(buttomRect.get(),
-                                {width, isActive ? activeHeight : inactiveHeight}, 0.1f);
+        engine::Tween::RectSize(buttomRect.get(), {width, isActive ? activeHeight : inactiveHeight},
+                                0.1f);
     }
 }

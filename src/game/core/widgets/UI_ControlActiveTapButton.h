@@ -7,7 +7,7 @@
 // the active or shrinks to the inactive height.
 class UI_ControlActiveTapButton : public engine::Component {
 public:
-    engine::Ref<engine::Text> headerText;       // optional
+    engine::Ref<engine::Text> headerText;          // optional
     engine::Ref<engine::RectTransform> buttomRect; // optional
     float activeHeight = 0.0f;
     float inactiveHeight = 0.0f;

@@ -45,7 +45,7 @@ BlockParts MakeBlock(const std::string& name, float cellSpan, const std::string&
 
     GameObject* line = GameObject::Create("FocusLine", root->transform());
     auto* outline = line->AddComponent<engine::SpriteRenderer>();
-    outline->sprite = "Block_focus";
+    outline->sprite = "Block_Focus";
     outline->SetSize(Vector2{cellSpan, cellSpan});
     outline->sortingOrder = kBlockOrder + 2;
     line->SetActive(false);
@@ -87,7 +87,7 @@ namespace BoardPrefabs {
 
 engine::PrefabFactory ColorBlock(float cellSpan) {
     return [cellSpan] {
-        BlockParts parts = MakeBlock("Block_Color", cellSpan, "Block_red");
+        BlockParts parts = MakeBlock("Block_Color", cellSpan, "Block_Red");
         auto* block = Attach<O_Block_Color>(parts);
         block->blockSpriteRenderer = parts.picture;
         return parts.root;
@@ -96,7 +96,7 @@ engine::PrefabFactory ColorBlock(float cellSpan) {
 
 engine::PrefabFactory CountBlock(float cellSpan) {
     return [cellSpan] {
-        BlockParts parts = MakeBlock("Block_Count", cellSpan, "Block_count");
+        BlockParts parts = MakeBlock("Block_Count", cellSpan, "Block_Count");
         auto* block = Attach<O_Block_Count>(parts);
         GameObject* label = GameObject::Create("Text", parts.root->transform());
         auto* text = label->AddComponent<engine::TextMesh>();
@@ -111,7 +111,7 @@ engine::PrefabFactory CountBlock(float cellSpan) {
 
 engine::PrefabFactory BottomBlock(float cellSpan) {
     return [cellSpan] {
-        BlockParts parts = MakeBlock("Block_Bottom", cellSpan, "Block_bottom");
+        BlockParts parts = MakeBlock("Block_Bottom", cellSpan, "Block_Bottom");
         Attach<O_Block_Bottom>(parts);
         return parts.root;
     };
@@ -119,7 +119,7 @@ engine::PrefabFactory BottomBlock(float cellSpan) {
 
 engine::PrefabFactory OneHitBlock(float cellSpan) {
     return [cellSpan] {
-        BlockParts parts = MakeBlock("Block_OneHit", cellSpan, "Block_onehit");
+        BlockParts parts = MakeBlock("Block_OneHit", cellSpan, "Block_OneHit");
         Attach<O_Block_OneHit>(parts);
         return parts.root;
     };

@@ -1,11 +1,13 @@
 #include "game/puzzle/board/IBoardEffects.h"
 
 #include <array>
-#include <cctype>
 #include <map>
 #include <utility>
 
 #include "engine/Driver.h"
+#include "game/core/data/M_DataManager.h"
+#include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/S_ResourceTable.h"
 
 namespace {
 
@@ -17,22 +19,17 @@ constexpr std::array<engine::Color, 5> kColours = {
     engine::Color{0.65f, 0.38f, 0.90f, 1}, // Purple
 };
 
-std::string Lower(BlockType type) {
-    std::string name = BlockTypeName(type);
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 } // namespace
 
 std::string DefaultBoardEffects::BlockSprite(BlockType type) const {
-    return "Block_" + Lower(type);
+    return std::string("Block_") + BlockTypeName(type);
 }
 
 std::string DefaultBoardEffects::ColorBlindBlockSprite(BlockType type,
                                                        bool isOnColorBlindMode) const {
-    return "Block_" + Lower(type) + (isOnColorBlindMode ? "_mark" : "");
+    // Only the colours carry marks.
+    return std::string(isOnColorBlindMode && IsColorType(type) ? "BlockCB_" : "Block_") +
+           BlockTypeName(type);
 }
 
 engine::Color DefaultBoardEffects::PopParticleColor(PopColorSource source, BlockType type) const {
@@ -58,16 +55,76 @@ engine::MaterialPtr DefaultBoardEffects::PopPieceMaterial(PopColorSource source,
     const auto key = std::make_pair(static_cast<int>(source), static_cast<int>(type));
     engine::MaterialPtr& m = materials[key];
     if (!m) {
-        m = std::make_shared<engine::Material>("PopPiece_" + Lower(type));
+        m = std::make_shared<engine::Material>(std::string("PopPiece_") + BlockTypeName(type));
+        m->mainTexture = "Block_Piece";
         m->SetColor(PopParticleColor(source, type));
     }
     return m;
 }
 
+namespace {
+
+// The entry of the resource table a pop effect reads.
+BlockType TableType(PopColorSource source, BlockType type) {
+    switch (source) {
+    case PopColorSource::CountColor:
+        return BlockType::Count;
+    case PopColorSource::OneHitColor:
+        return BlockType::OneHit;
+    case PopColorSource::BottomColor:
+        return BlockType::Bottom;
+    case PopColorSource::BlockColor:
+        break;
+    }
+    return type;
+}
+
+} // namespace
+
+void SceneBoardEffects::PlayBlockPop(float pitch) {
+    if (M_SoundManager* sound = M_SoundManager::Instance())
+        sound->PlaySFX(SFX::BlockPop, pitch, false);
+}
+
+bool SceneBoardEffects::IsOnColorBlindMode() const {
+    const M_DataManager* data = M_DataManager::Instance();
+    return data ? data->IsOnColorBlindMode() : defaults_.IsOnColorBlindMode();
+}
+
+std::string SceneBoardEffects::BlockSprite(BlockType type) const {
+    if (const S_ResourceTable* table = S_ResourceTable::Instance())
+        if (std::string s = table->PlainBlockPicture(type); !s.empty())
+            return s;
+    return defaults_.BlockSprite(type);
+}
+
+std::string SceneBoardEffects::ColorBlindBlockSprite(BlockType type,
+                                                     bool isOnColorBlindMode) const {
+    if (const S_ResourceTable* table = S_ResourceTable::Instance())
+        if (std::string s = table->BlockPicture(type, isOnColorBlindMode); !s.empty())
+            return s;
+    return defaults_.ColorBlindBlockSprite(type, isOnColorBlindMode);
+}
+
+engine::Color SceneBoardEffects::PopParticleColor(PopColorSource source, BlockType type) const {
+    if (const S_ResourceTable* table = S_ResourceTable::Instance())
+        if (std::optional<engine::Color> c = table->PopParticleColor(TableType(source, type)))
+            return *c;
+    return defaults_.PopParticleColor(source, type);
+}
+
+engine::MaterialPtr SceneBoardEffects::PopPieceMaterial(PopColorSource source,
+                                                        BlockType type) const {
+    if (const S_ResourceTable* table = S_ResourceTable::Instance())
+        if (engine::MaterialPtr m = table->PopPieceMaterial(TableType(source, type)))
+            return m;
+    return defaults_.PopPieceMaterial(source, type);
+}
+
 IBoardEffects& BoardEffects() {
-    static DefaultBoardEffects defaults;
+    static SceneBoardEffects scene;
     if (engine::Driver* d = engine::Driver::Current())
         if (IBoardEffects* e = d->FindService<IBoardEffects>())
             return *e;
-    return defaults;
+    return scene;
 }

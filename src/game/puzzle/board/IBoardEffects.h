@@ -8,10 +8,10 @@
 
 // What the board and its blocks need from the scene's sound and shared art:
 // the block pop sound, the block pictures, the pop-effect colours and piece
-// materials, and the stored colour-blind mode. The sound manager and the
-// resource table plug in by installing an implementation as a Driver service:
+// materials, and the stored colour-blind mode. By default they come from the
+// scene's sound manager, resource table and data manager (SceneBoardEffects);
+// tests and tools install their own as a Driver service:
 //   driver.SetService<IBoardEffects>(std::make_unique<MyEffects>());
-// Without one, BoardEffects() answers with the built-in art and stays silent.
 class IBoardEffects {
 public:
     virtual ~IBoardEffects() = default;
@@ -46,5 +46,21 @@ public:
     engine::MaterialPtr PopPieceMaterial(PopColorSource source, BlockType type) const override;
 };
 
-// The effects installed on the current Driver, else the defaults.
+// The scene's own managers: M_SoundManager plays the BlockPop effect, S_ResourceTable
+// gives the pictures, colours and materials, M_DataManager the colour-blind mode.
+// Whatever the scene lacks (or leaves empty) falls back to DefaultBoardEffects.
+class SceneBoardEffects : public IBoardEffects {
+public:
+    void PlayBlockPop(float pitch) override;
+    bool IsOnColorBlindMode() const override;
+    std::string BlockSprite(BlockType type) const override;
+    std::string ColorBlindBlockSprite(BlockType type, bool isOnColorBlindMode) const override;
+    engine::Color PopParticleColor(PopColorSource source, BlockType type) const override;
+    engine::MaterialPtr PopPieceMaterial(PopColorSource source, BlockType type) const override;
+
+private:
+    DefaultBoardEffects defaults_;
+};
+
+// The effects installed on the current Driver, else the scene's.
 IBoardEffects& BoardEffects();

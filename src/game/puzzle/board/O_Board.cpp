@@ -186,10 +186,13 @@ engine::Routine O_Board::SettleBlocks(std::vector<Cell> linked) {
     for (const Cell& c : linked)
         model_.Remove(c);
     settleFailed_ = false;
-    co_await UpdateVertical(linked, std::move(counts));
+    // Bound to locals: a routine temporary inside co_await is unsafe under GCC 12.
+    engine::Routine fall = UpdateVertical(linked, std::move(counts));
+    co_await fall;
     if (settleFailed_)
         co_return;
-    co_await UpdateHorizon(std::move(linked));
+    engine::Routine close = UpdateHorizon(std::move(linked));
+    co_await close;
 }
 
 bool O_Board::UpdateBlockGrid(Cell nowGrid, Cell newGrid) {

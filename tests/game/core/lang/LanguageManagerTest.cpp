@@ -7,9 +7,10 @@
 #include "engine/services/Preferences.h"
 #include "engine/ui/Text.h"
 #include "game/core/Translate.h"
+#include "game/core/data/C_ItemStaticInfo.h"
+#include "game/core/lang/LangTestSupport.h"
 #include "game/core/lang/LanguageManager.h"
 #include "game/core/lang/Translator.h"
-#include "lang/LangTestSupport.h"
 
 namespace {
 
@@ -178,8 +179,7 @@ TEST_F(LanguageManagerTest, ChangeLanguageStoresTheChoiceAndLeavesShownLabels) {
 TEST_F(LanguageManagerTest, ALaterCopyDestroysItsWholeObjectAtTheFrameEnd) {
     LanguageManager* first = Manual(L::en, L::ko);
     engine::Ref<engine::GameObject> copyObject =
-        MakeManager([](LanguageManager& lm) { lm.SetWords(SampleWords()); }, "Copy")
-            ->gameObject();
+        MakeManager([](LanguageManager& lm) { lm.SetWords(SampleWords()); }, "Copy")->gameObject();
     ASSERT_TRUE(copyObject);
     EXPECT_EQ(LanguageManager::Instance(), first);
     env.driver.Step(kFrame);
@@ -274,6 +274,34 @@ TEST_F(LanguageManagerTest, ReadsTheGameSheetWhenTheSceneHasNone) {
     EXPECT_FALSE(m->words().empty());
     EXPECT_EQ(m->translate("확인"), "OK");
     EXPECT_FALSE(Debug::CaptureContains("LocalizationSheet.json"));
+
+    // Item names are the words "아이템" + id, reached through the game's translator.
+    C_ItemStaticInfo fern;
+    fern.id = 105;
+    EXPECT_EQ(fern.ItemName(), "Potted Fern");
+    m->ChangeLanguage(L::jp);
+    EXPECT_EQ(fern.ItemName(), "シダの鉢植え");
+    // Callers fill the placeholders after translating.
+    std::string text = Translate::Text("가구획득텍스트");
+    text.replace(text.find("&x"), 2, fern.ItemName());
+    EXPECT_EQ(text, "新しい家具を手に入れました！\nシダの鉢植え");
+}
+
+// A label built with its id translates as soon as it wakes, before any frame.
+TEST_F(LanguageManagerTest, LabelBuiltWithItsIdTranslatesAtOnce) {
+    Manual(L::cn, L::en);
+    engine::GameObject* label = engine::Instantiate([] {
+        auto* go = engine::GameObject::Create("Label");
+        go->AddComponent<engine::Text>();
+        go->AddComponent<Translator>()->wordId = "noJp";
+        return go;
+    });
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "一");
+    auto* missing = engine::GameObject::Create("Missing");
+    missing->AddComponent<engine::Text>()->text = "before";
+    missing->AddComponent<Translator>()->wordId = "nothing";
+    env.driver.Step(kFrame);
+    EXPECT_EQ(missing->GetComponent<engine::Text>()->text, "Invalid word ID");
 }
 
 } // namespace

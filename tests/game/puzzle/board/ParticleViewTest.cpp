@@ -19,6 +19,10 @@ protected:
     O_PopBlockParticle* Take(BlockType type, int index) {
         engine::GameObject* go = pool->Get({0, 0, 0});
         auto* effect = go->GetComponent<O_PopBlockParticle>();
+        // The bursts' own simulation belongs to the engine; these tests time the
+        // component alone.
+        for (auto* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true))
+            ps->SetEnabled(false);
         effect->Init(type, index);
         return effect;
     }
@@ -84,6 +88,7 @@ TEST_F(ParticleView, DisableParticleHidesAfterDurationAndLifetime) {
         auto* ps = root->AddComponent<engine::ParticleSystem>();
         ps->main.duration = 0.5f;
         ps->main.startLifetime = engine::MinMaxCurve(0.25f);
+        ps->SetEnabled(false); // time the component alone
         root->AddComponent<O_DisableParticle>()->mainParticle = ps;
         return root;
     });

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// Parameterless callbacks handed from any thread to the main thread. Locked on both sides;
+// the drain runs what it took outside the lock, so a callback may add more (they wait for
+// the next drain). Worker threads hold the queue by shared pointer, so an answer that comes
+// after its manager is gone lands in a queue nobody drains instead of in freed memory.
+class CallBackQueue {
+public:
+    // A null callback is dropped.
+    void Add(std::function<void()> callBack);
+    // Runs, in order, every callback added before the call, each once; returns how many ran.
+    // A callback that throws is logged and the rest still run.
+    std::size_t RunAll();
+    std::size_t Pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> callBacks_;
+};

@@ -1,0 +1,144 @@
+#include "engine/ui/UiTestScene.h"
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/SpriteCatalog.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace uitest;
+
+namespace {
+
+Camera* BoardCamera() {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform()->SetPosition({0, 0, -10});
+    Camera* c = go->AddComponent<Camera>();
+    c->orthographicSize = 9.6f; // 100 pixels per unit on 1080x1920
+    return c;
+}
+
+SpriteRenderer* Sprite(const char* name, Vector3 pos, int order = 0) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = name;
+    sr->sortingOrder = order;
+    return sr;
+}
+
+std::vector<std::string> Names(const CameraPass& pass) {
+    std::vector<std::string> out;
+    for (auto& i : pass.items)
+        out.push_back(i.name);
+    return out;
+}
+
+void ExpectRect(const engine::Rect& r, engine::Rect e) {
+    EXPECT_NEAR(r.x, e.x, 1e-3f);
+    EXPECT_NEAR(r.y, e.y, 1e-3f);
+    EXPECT_NEAR(r.width, e.width, 1e-3f);
+    EXPECT_NEAR(r.height, e.height, 1e-3f);
+}
+
+class VisibilityProbe : public Component, public IVisibilityHandler {
+public:
+    std::vector<bool> seen;
+    void OnBecameVisible() override { seen.push_back(true); }
+    void OnBecameInvisible() override { seen.push_back(false); }
+};
+
+} // namespace
+
+TEST(RenderListOrder, SortingOrderThenDistanceThenCullingMaskAndScreenCulling) {
+    UiScene scene;
+    Camera* cam = BoardCamera();
+    Sprite("Sky", {0, 0, 50}, -10);
+    Sprite("FarBlock", {1, 0, 5});
+    Sprite("NearBlock", {-1, 0, 1});
+    Sprite("Effect", {0, 0, 20}, 5);
+    Sprite("Offscreen", {40, 0, 0});
+    SpriteRenderer* hidden = Sprite("OtherLayer", {0, 1, 0});
+    LayerMask::SetLayerName(23, "SelectedFurniture");
+    hidden->gameObject()->SetLayer(23);
+    cam->cullingMask = ~(1 << 23);
+
+    auto passes = RenderList::Build();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(Names(passes[0]),
+              (std::vector<std::string>{"Sky", "FarBlock", "NearBlock", "Effect"}));
+    const RenderItem& near = passes[0].items[2];
+    ExpectRect(near.rect, {390, 910, 100, 100}); // 1x1 unit at 100 px per unit
+    EXPECT_EQ(passes[0].clearColor, cam->backgroundColor);
+}
+
+TEST(RenderListOrder, SpriteSizeTintAndMaterialColour) {
+    UiScene scene;
+    BoardCamera();
+    SpriteCatalog::Current().Register("Wide", {{300, 100}, {}, 100});
+    SpriteRenderer* wide = Sprite("Wide", {});
+    wide->transform()->SetLocalScale({2, 1, 1});
+    wide->color = Color(1, 1, 1, 0.5f);
+    auto shared = std::make_shared<Material>("Piece");
+    shared->SetColor(Color(0, 1, 0, 1));
+    wide->SetSharedMaterial(shared);
+    SpriteRenderer* other = Sprite("Other", {3, 3, 0});
+    other->SetSharedMaterial(shared);
+    other->material().SetColor(Color::red()); // its own copy; the shared one is untouched
+    EXPECT_EQ(shared->color(), Color(0, 1, 0, 1));
+
+    auto items = RenderList::Build()[0].items;
+    ASSERT_EQ(items.size(), 2u);
+    ExpectRect(items[0].rect, {240, 910, 600, 100});
+    EXPECT_EQ(items[0].color, Color(0, 1, 0, 0.5f));
+    EXPECT_EQ(items[1].color, Color::red());
+}
+
+TEST(RenderListOrder, TextMeshesAndParticlesAreListedInScreenSpace) {
+    UiScene scene;
+    BoardCamera();
+    GameObject* label = GameObject::Create("Score");
+    auto* tm = label->AddComponent<TextMesh>();
+    tm->text = "+50";
+    tm->fontSize = 10;
+    tm->characterSize = 0.1f; // a line is 1.15 units: 115 pixels
+    GameObject* fx = GameObject::Create("Pop");
+    fx->transform()->SetPosition({2, 0, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.startSpeed = 0;
+    ps->main.startSize = 0.5f;
+    ps->shape.shape = ParticleSystem::ShapeModule::Shape::Point;
+    fx->AddComponent<ParticleSystemRenderer>()->sortingOrder = 3;
+    ps->Emit(2);
+
+    auto items = RenderList::Build()[0].items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, RenderItem::Kind::Text);
+    EXPECT_NEAR(items[0].rect.height, 115, 1e-2f);
+    EXPECT_NEAR(items[0].rect.center().x, 540, 1e-2f); // anchored at its middle
+    EXPECT_NEAR(items[0].textScale, 10, 1e-3f);
+    EXPECT_EQ(items[1].kind, RenderItem::Kind::Particle);
+    EXPECT_NEAR(items[1].rect.width, 50, 1e-3f);
+    EXPECT_NEAR(items[1].rect.center().x, 740, 1e-3f);
+}
+
+TEST(RenderListOrder, VisibilityHandlersHearWhenCamerasStartAndStopSeeingThem) {
+    UiScene scene;
+    Camera* cam = BoardCamera();
+    SpriteRenderer* sr = Sprite("Cloud", {0, 0, 0});
+    auto* probe = sr->gameObject()->AddComponent<VisibilityProbe>();
+    scene.driver.Step(1.0 / 60);
+    EXPECT_EQ(probe->seen, (std::vector<bool>{true}));
+    sr->transform()->SetPosition({0, 30, 0}); // above the view
+    scene.driver.Step(1.0 / 60);
+    cam->transform()->SetPosition({0, 30, -10}); // the camera follows it up
+    scene.driver.Step(1.0 / 60);
+    scene.driver.Step(1.0 / 60);
+    EXPECT_EQ(probe->seen, (std::vector<bool>{true, false, true}));
+}
