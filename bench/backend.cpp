@@ -50,11 +50,10 @@ constexpr int kPathsPerUpdate = 10;
 // Blocks until `count` completions arrived (or the deadline passed).
 class Countdown {
 public:
+    // Notifies under the lock, so the waiter cannot return and destroy this first.
     void Add(int n = 1) {
-        {
-            std::lock_guard lock(m_);
-            done_ += n;
-        }
+        std::lock_guard lock(m_);
+        done_ += n;
         cv_.notify_all();
     }
     bool Wait(long count) {
@@ -189,6 +188,48 @@ json UpdateOf(const std::string& base, long n) {
         updates[base + "/field" + std::to_string(k)] = n + k;
     }
     return updates;
+}
+
+// ---- read ------------------------------------------------------------------
+
+// One read of a small record: the round trip the other figures build on.
+void BM_ReadLatency(benchmark::State& state) {
+    auto app = Backend::Get().NewClient();
+    auto& db = app->GetDatabase("User");
+    const std::string base = "users/" + app->GetAuth().CurrentUid() + "/bench";
+    {
+        Countdown seeded;
+        db.UpdateChildren(UpdateOf(base, 0), [&](const cloud::Error&) { seeded.Add(); });
+        seeded.Wait(1);
+    }
+    for (auto _ : state) {
+        Countdown done;
+        db.GetValue(base, [&](const cloud::Error& e, const cloud::DataSnapshot& s) {
+            if (e || !s.Exists()) {
+                state.SkipWithError("read failed");
+            }
+            done.Add();
+        });
+        done.Wait(1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same rows read straight from SQLite.
+void BM_SqliteRead(benchmark::State& state) {
+    TempFolder dir;
+    RawStore store(dir.path() / "raw.db");
+    store.Exec("BEGIN IMMEDIATE");
+    for (int k = 0; k < kPathsPerUpdate; ++k) {
+        store.Put("users/u/bench/field" + std::to_string(k), std::to_string(k));
+    }
+    store.Exec("COMMIT");
+    for (auto _ : state) {
+        for (int k = 0; k < kPathsPerUpdate; ++k) {
+            benchmark::DoNotOptimize(store.Read("users/u/bench/field" + std::to_string(k)));
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 // ---- multi-path update -----------------------------------------------------
@@ -380,6 +421,8 @@ void BM_SqliteSingleWrite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+BENCHMARK(BM_ReadLatency)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteRead)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateLatency)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteUpdate)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateThroughput)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -40,5 +40,7 @@ function(poptower_test name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "POPTOWER_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+    # HOME points into the build tree so a test that forgets its own temp folder can
+    # never touch the developer's real player data.
+    PROPERTIES ENVIRONMENT "POPTOWER_DATA_DIR=${PROJECT_SOURCE_DIR}/data;HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()

@@ -6,8 +6,10 @@
 #include "engine/sdl/Frontend.h"
 #include "engine/sdl/Gallery.h"
 #include "engine/sdl/LaunchOptions.h"
+#include "engine/services/Application.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
+#include "server/Server.h"
 
 #if __has_include("game/scenes/GameScenes.h")
 #include "game/scenes/GameScenes.h"
@@ -15,6 +17,7 @@
 #endif
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -37,9 +40,40 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "poptower: %s\n", error.c_str());
         return 2;
     }
-    engine::Services::Configure(std::move(*settings));
+    engine::Services::Configure(*settings);
     if (!options->dataDir.empty()) {
         engine::Services::UsePersistentDataFolder(options->dataDir);
+    }
+
+    // Without a backend address the game plays offline against its own server, on loopback
+    // only, with its stores in the data folder. Declared before the front end so it outlives
+    // every request the game makes.
+    server::Server embedded;
+    if (settings->BackendUrl().empty()) {
+        server::Server::Options serverOptions;
+        serverOptions.dataDir = engine::Application::persistentDataPath() / "server";
+        serverOptions.host = "127.0.0.1";
+        serverOptions.port = 0;
+        serverOptions.timeZone = settings->ServerTimeZone();
+        if (!settings->PlayGamesSecretFile().empty())
+            serverOptions.playGamesSecretFile = settings->PlayGamesSecretFile();
+        if (embedded.Start(serverOptions) == 0) {
+            std::fprintf(stderr, "poptower: the embedded server did not start: %s\n",
+                         embedded.error().c_str());
+            return 3;
+        }
+        nlohmann::json tree = settings->Tree();
+        tree["backend"]["url"] = embedded.BaseUrl();
+        if (settings->PlayGamesSecretFile().empty())
+            tree["playGames"]["secretFile"] = (serverOptions.dataDir / "playgames.secret").string();
+        auto pointed = engine::Settings::FromJson(tree, &error);
+        if (!pointed) {
+            std::fprintf(stderr, "poptower: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Services::Configure(std::move(*pointed));
+        if (!options->dataDir.empty())
+            engine::Services::UsePersistentDataFolder(options->dataDir);
     }
 
     // Declared after the Driver so it detaches before the Driver goes away.

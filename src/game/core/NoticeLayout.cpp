@@ -73,9 +73,17 @@ engine::Button* AddCloseButton(engine::RectTransform* panel) {
     rect->SetSizeDelta({100, 100});
     rect->SetAnchoredPosition({-20, -20});
     auto* image = go->AddComponent<engine::Image>();
-    image->sprite = kCloseSprite;
+    image->sprite = kCloseBackSprite;
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
+    // The cross is a white glyph, so it sits on a coloured button of its own.
+    engine::GameObject* glyph = engine::GameObject::Create("Glyph", go->transform());
+    auto* glyphRect = Rect(glyph);
+    glyphRect->SetAnchors({0, 0}, {1, 1});
+    glyphRect->SetSizeDelta({-36, -36});
+    auto* glyphImage = glyph->AddComponent<engine::Image>();
+    glyphImage->sprite = kCloseSprite;
+    glyphImage->raycastTarget = false;
     return button;
 }
 

@@ -11,9 +11,10 @@
 // with a message and buttons below it. Sizes are in canvas units of the 1080x1920 layout.
 namespace notice_layout {
 
-inline constexpr const char* kPanelSprite = "panel";
-inline constexpr const char* kButtonSprite = "button_yellow";
-inline constexpr const char* kCloseSprite = "button_close";
+inline constexpr const char* kPanelSprite = "Panel";
+inline constexpr const char* kButtonSprite = "Button_Yellow";
+inline constexpr const char* kCloseSprite = "Glyph_Close";
+inline constexpr const char* kCloseBackSprite = "Button_Red";
 
 struct Parts {
     engine::GameObject* root = nullptr; // inactive until the pop-up component is set up

@@ -33,8 +33,8 @@ public:
     void ClickButton();
     void ClickClosePopUp();
 
-    // Builds the notice (panel "panel", confirm button "button_yellow", close button
-    // "button_close") below `parent`, which must lie under the scene's S_PopUpController
+    // Builds the notice (panel "Panel", confirm button "Button_Yellow", close button
+    // "Glyph_Close") below `parent`, which must lie under the scene's S_PopUpController
     // and a canvas.
     static UI_PopUp_ButtonNotice* Create(engine::Transform* parent,
                                          const std::string& popUpId = "ButtonNotice");

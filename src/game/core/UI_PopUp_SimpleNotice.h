@@ -14,7 +14,7 @@ public:
     void OpenPopUp(const std::any& sendData = {}) override;
     void ClosePopUp() override;
 
-    // Builds the notice (panel "panel", button "button_yellow" labelled with the
+    // Builds the notice (panel "Panel", button "Button_Yellow" labelled with the
     // translation of "확인") below `parent`, which must lie under the scene's
     // S_PopUpController and a canvas.
     static UI_PopUp_SimpleNotice* Create(engine::Transform* parent,

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/Math.h"
@@ -125,4 +126,76 @@ struct VarList {
     static std::string GetTimeUrl();           // host + "/time"
     static std::string OpenWeatherMapUrl();    // host + "/data/2.5/weather"
     static std::string OpenWeatherMapApiKey(); // sent as the "appid" query value
+
+    // ---- computed members: worked out anew at every read, nothing cached ----
+
+    // 7 while the player's VIP package is active, else 5.
+    static int maxHeartCount();
+    // The signed-in user's id; empty when the backend is not started or nobody is signed in.
+    static std::string GetUid();
+
+    // User-database paths: "users/" + the user id, then fixed segments. With nobody signed
+    // in every one of them is empty (no path): "users/" alone would name every player's
+    // record. Segments beginning with "/" follow paths that end in "/", giving "//", which
+    // names the same place as "/".
+    static std::string FBDBUidPath();
+    static std::string FBDBNamePath();
+    static std::string FBDBIsCompletedTutorialPath();
+    static std::string FBDBIsCompletedFirstMissionPath();
+    static std::string FBDBIsActiveVip();
+    static std::string FBDBestScorePath();
+    static std::string FBDBGainedRewardScorePath();
+    static std::string FBDBLastLoginPath();
+    static std::string FBDBAchievementPath();
+    static std::string FBDBHaveCoinPath();
+    static std::string FBDBHaveGemPath();
+    static std::string FBDBHaveHeartPath();
+    static std::string FBDBHaveKeyPath();
+    static std::string FBDBCreatingHeartNowPath();
+    static std::string FBDBCreateHeartCompleteTimePath();
+    static std::string FBDBFreeHeartLastUpdatePath();
+    static std::string FBDBFreeHeartRemainCountPath();
+    static std::string FBDBInventoryPath();
+    static std::string FBDBDailyAchievementPath();
+    static std::string FBDBDailyAchievementListPath();
+    static std::string FBDBDailyAchievementIsRefeshPath();
+    static std::string FBDBDailyAchievementUpdateTimePath();
+    static std::string FBDBGainedCountryRewardTimePath();
+    static std::string FBDBAddInGameItemsPath();
+    static std::string FBDBTowerPath();
+    static std::string FBDBAlreadyCreatedGridPath();
+    static std::string FBDBDailySalePath();
+    static std::string FBDBDailySaleListPath();
+    static std::string FBDBDailySaleIsRefeshPath();
+    static std::string FBDBDailySaleUpdateTimePath();
+    static std::string FBDBDailyProductPath();
+    static std::string FBDBDailyProductTypePath();
+    static std::string FBDBDailyProductUpdateTimePath();
+    static std::string FBDBDailyProductLastBuyPath();
+    static std::string FBDBDailyListUpdateTimePath();
+    static std::string FBDBDailyAchievementRefreshTimePath();
+
+    // Ranking-database paths.
+    static constexpr const char* FBDBLoadRankingPath = "ranking";
+    static constexpr const char* FBDBLoadCountryRankingPath = "countryRanking";
+    static constexpr const char* FBDBLoadCountryScorePath = "countryScore";
+    // "ranking/" + the user id; empty with nobody signed in.
+    static std::string FBDBRakingPath();
+
+    // The weather request for the location service's coordinates ("?lat=&lon=&appid="),
+    // and by its city name ("?q=&appid=", the name percent-encoded). Empty without a
+    // weather host.
+    static std::string GetWeatherMapUrlCityCoordinateParameter();
+    static std::string GetWeatherMapUrlCityNameParameter();
+
+    // What the computed members read of the player record and of the location service;
+    // each reader is installed by its owner (nullptr puts the default back: not VIP, no
+    // position, no city).
+    struct Location {
+        double latitude = 0;
+        double longitude = 0;
+        std::string cityName;
+    };
+    static void SetIsActiveVipReader(std::function<bool()> reader);
+    static void SetLocationReader(std::function<Location()> reader);
 };

@@ -3,26 +3,102 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/services/Application.h"
 #include "engine/services/Settings.h"
+#include "game/backend/M_FirebaseManager.h"
+#include "game/backend/clock/M_TimeManager.h"
+#include "game/backend/firebase/FirebaseAuthManager.h"
+#include "game/backend/firebase/FirebaseCoreManager.h"
+#include "game/backend/firebase/FirebaseDBManager.h"
+#include "game/backend/firebase/FirebaseFunctionManager.h"
+#include "game/backend/firebase/M_PlatformLoginManager.h"
+#include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/backend/location/M_LocationManager.h"
+#include "game/backend/login/S_LogInUIController.h"
 #include "game/core/DontDestroyOnLoad.h"
 #include "game/core/M_EventManager.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/O_Load.h"
 #include "game/core/VarList.h"
+#include "game/core/data/M_DataManager.h"
+#include "game/core/lang/LanguageManager.h"
+#include "game/core/record/C_DBUser.h"
+#include "game/core/sound/M_SoundManager.h"
+#include "game/lobby/LobbyScene.h"
+#include "game/marketing/M_AdsManager.h"
+#include "game/marketing/M_FacebookManager.h"
+#include "game/marketing/M_SingularManager.h"
+#include "game/marketing/SingularEventData.h"
+#include "game/scenes/OnceGameScene.h"
+#include "game/scenes/PlayerRecordBridge.h"
+#include "game/store/iap/M_IapManager.h"
 
 namespace {
 
 void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
+    M_DataManager::SetSingularEventDataFactory(
+        [] { return std::shared_ptr<SingularEventData>(SingularEventData::Create()); });
+
     engine::GameObject* managers = engine::GameObject::Create("Managers");
     managers->AddComponent<DontDestroyOnLoad>();
     auto* gameManager = managers->AddComponent<M_GameManager>();
     if (settings)
         gameManager->ApplySettings(*settings);
     managers->AddComponent<M_EventManager>();
+    auto* data = managers->AddComponent<M_DataManager>();
+    // A game with broken tables would corrupt records as soon as it plays: refuse to go on.
+    if (!data->sheetErrors().empty()) {
+        for (const auto& e : data->sheetErrors())
+            Debug::LogError(e);
+        Debug::LogError("The game data could not be read; not starting.");
+        return;
+    }
+    managers->AddComponent<LanguageManager>()->defaultLanguage = LanguageType::en;
+    auto* sound = managers->AddComponent<M_SoundManager>();
+    sound->AddLibraryClips();
+    sound->ChangingSpeed = 2.0f;
+    managers->AddComponent<M_AdsManager>();
+    managers->AddComponent<M_SingularManager>();
+    managers->AddComponent<M_FacebookManager>();
+    managers->AddComponent<M_IapManager>();
+
+    auto* core = managers->AddComponent<FirebaseCoreManager>();
+    auto* auth = managers->AddComponent<FirebaseAuthManager>();
+    auto* db = managers->AddComponent<FirebaseDBManager>();
+    auto* functions = managers->AddComponent<FirebaseFunctionManager>();
+    managers->AddComponent<M_FirebaseManager>();
+    auto* platform = managers->AddComponent<M_PlatformLoginManager>();
+    core->authManager = auth;
+    core->dbManager = db;
+    core->functionManager = functions;
+    if (settings) {
+        core->Configure(settings->BackendUrl(),
+                        engine::Application::persistentDataPath() / "cloud");
+        playgames::PlatformSettings play;
+        if (!settings->PlayGamesAccountId().empty())
+            play.accountId = settings->PlayGamesAccountId();
+        play.secretFile = settings->PlayGamesSecretFile();
+        platform->Configure(play);
+    }
+    managers->AddComponent<M_TimeManager>();
+    managers->AddComponent<M_LocationManager>();
+    C_DBUser::InstallRecordReaders();
 
     auto* loader = engine::GameObject::Create("Loader")->AddComponent<O_Load>();
     loader->goOnStart = true;
     loader->isAsync = false;
+}
+
+engine::Transform* MakeCanvas() {
+    auto* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    return canvas->transform();
+}
+
+void BuildLogIn() {
+    engine::Transform* canvas = MakeCanvas();
+    S_LogInUIController::Create(canvas);
+    S_LoadingPanelController::Create(canvas);
 }
 
 } // namespace
@@ -33,13 +109,12 @@ void RegisterGameScenes(const engine::Settings* settings) {
         copy = std::make_shared<engine::Settings>(*settings);
         VarList::ApplySettings(*settings);
     }
+    InstallPlayerRecordBridge();
     engine::SceneManager::RegisterScene(
         GameScenes::kBoot, [copy](engine::Scene) { BuildBoot(copy); }, 0);
-    if (!engine::SceneManager::IsRegistered(GameScenes::kLogIn))
-        RegisterLogInPlaceholder();
-}
-
-void RegisterLogInPlaceholder() {
     engine::SceneManager::RegisterScene(
-        GameScenes::kLogIn, [](engine::Scene) { Debug::Log("LogIn scene not built yet"); }, 1);
+        GameScenes::kLogIn, [](engine::Scene) { BuildLogIn(); }, 1);
+    engine::SceneManager::RegisterScene(
+        GameScenes::kLobby, [](engine::Scene) { BuildLobbyScene(MakeCanvas()); }, 2);
+    RegisterOnceGameScene();
 }

@@ -24,11 +24,12 @@ nlohmann::json ValueOf(const nlohmann::json& body) {
     return datapath::Normalize(jsonfields::Member(body, "value"));
 }
 
-// Under contention each attempt waits a random part of a window that doubles
-// with every lost round (measured in round trips, so it fits any link), and a
-// client that keeps meeting conflicts at a path starts its next transaction
-// there late as well: contenders spread out instead of losing round after
-// round while the backend is saturated.
+// Each client keeps a contention level per transaction path: up one on every
+// conflict, down one on every commit. Every attempt there (first or retry)
+// waits a random part of a window that doubles with the level, in round trips
+// so it fits any link. All contenders thus spread their attempts alike, and
+// each attempt has a fair chance, instead of a few losing round after round
+// while the backend is saturated.
 std::chrono::microseconds RandomDelay(int doublings, std::chrono::microseconds roundTrip) {
     if (doublings <= 0) {
         return std::chrono::microseconds(0);
@@ -36,15 +37,6 @@ std::chrono::microseconds RandomDelay(int doublings, std::chrono::microseconds r
     thread_local std::mt19937 rng{std::random_device{}()};
     long long window = roundTrip.count() << std::min(doublings, 6);
     window = std::clamp(window, 100LL, 250000LL);
-    return std::chrono::microseconds(std::uniform_int_distribution<long long>(0, window)(rng));
-}
-
-// A transaction that lost a round comes back within about one round trip,
-// ahead of new transactions that wait out the contention window: the oldest
-// contenders win first, so no one loses round after round.
-std::chrono::microseconds RetryDelay(std::chrono::microseconds roundTrip) {
-    thread_local std::mt19937 rng{std::random_device{}()};
-    long long window = std::clamp<long long>(roundTrip.count(), 100LL, 250000LL);
     return std::chrono::microseconds(std::uniform_int_distribution<long long>(0, window)(rng));
 }
 
@@ -539,7 +531,14 @@ void Database::Attempt(std::shared_ptr<Transaction> tx, nlohmann::json value, st
                              return;
                          }
                          std::string tag = jsonfields::Text(a.body, "tag");
-                         auto delay = RetryDelay(roundTrip);
+                         std::chrono::microseconds delay{0};
+                         {
+                             std::lock_guard lock(mutex_);
+                             auto it = contention_.find(tx->pathText);
+                             if (it != contention_.end()) {
+                                 delay = RandomDelay(it->second.level, roundTrip);
+                             }
+                         }
                          if (delay.count() == 0) {
                              Attempt(tx, std::move(current), std::move(tag));
                              return;

@@ -37,7 +37,8 @@ class ClientCore;
 // callback of the request runs once it returns: a callback running on another
 // thread at that moment is waited for; called from inside one of the request's
 // own callbacks it takes effect when that callback returns. Detach lets the
-// request run to completion without an owner.
+// request run to completion without an owner. Like other handles, one object
+// is not to be used from two threads at once.
 class RequestHandle {
 public:
     RequestHandle() = default;

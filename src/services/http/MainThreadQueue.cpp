@@ -6,10 +6,10 @@ void MainThreadQueue::Post(std::function<void()> fn) {
     if (!fn) {
         return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(fn));
-    }
+    // Notified under the lock: a waiter that returns and lets the queue go
+    // cannot do so while this still touches it.
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(fn));
     posted_.notify_all();
 }
 

@@ -25,7 +25,6 @@ TEST(BootScene, BootsHeadlessIntoLogInWithTheManagersKept) {
     driver.Run(3, 1.0 / 60);
 
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "LogIn");
-    EXPECT_TRUE(Debug::CaptureContains("LogIn scene not built yet"));
     M_GameManager* manager = M_GameManager::Instance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->rateLinkAOS, "https://store.example/app");

@@ -249,12 +249,13 @@ TEST_F(CloudDatabaseTest, CompletionsRunOnTheClientsThreadNeverInsideTheCall) {
     std::mutex callerLock;
     {
         std::lock_guard lock(callerLock);
+        // Each callback takes the caller's lock, then reports (outside it).
         db.UpdateChildren(Json::array(), [&](const cloud::Error&) {
-            std::lock_guard inner(callerLock);
+            { std::lock_guard inner(callerLock); }
             ran.Push(std::this_thread::get_id());
         });
         db.GetValue("users/" + uid, [&](const cloud::Error&, const cloud::DataSnapshot&) {
-            std::lock_guard inner(callerLock);
+            { std::lock_guard inner(callerLock); }
             ran.Push(std::this_thread::get_id());
         });
     }

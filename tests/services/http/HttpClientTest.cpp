@@ -24,10 +24,8 @@ namespace {
 class Latch {
 public:
     void Open() {
-        {
-            std::lock_guard lock(m_);
-            open_ = true;
-        }
+        std::lock_guard lock(m_);
+        open_ = true;
         cv_.notify_all();
     }
     bool Wait(std::chrono::milliseconds d = 10s) {
@@ -276,7 +274,7 @@ TEST_F(HttpClientTest, CallbacksNeverRunInsideTheCall) {
     {
         std::lock_guard lock(callerLock);
         handle = client.Get("file:///nope", [&](http::Response) {
-            std::lock_guard inner(callerLock);
+            { std::lock_guard inner(callerLock); }
             ran.Push(std::this_thread::get_id());
         });
     }
@@ -442,6 +440,8 @@ TEST_F(HttpClientTest, CancelledStreamStopsAndClosesTheConnection) {
         ASSERT_TRUE(streamEnded_.WaitCount(fromInside ? 2 : 1));
         EXPECT_EQ(afterCancel.load(), 0);
         EXPECT_EQ(closes.load(), 0);
+        std::lock_guard lock(handleMutex); // the callback may have touched it last
+        handle = http::RequestHandle();
     }
 }
 

@@ -10,11 +10,11 @@ namespace testsupport {
 // Collects values handed over from other threads; every wait has a deadline.
 template <class T> class Waiter {
 public:
+    // Notifies under the lock: a waiter cannot return (and destroy this)
+    // before the notification is done.
     void Push(T value) {
-        {
-            std::lock_guard lock(mutex_);
-            values_.push_back(std::move(value));
-        }
+        std::lock_guard lock(mutex_);
+        values_.push_back(std::move(value));
         cv_.notify_all();
     }
 

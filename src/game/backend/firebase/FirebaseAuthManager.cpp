@@ -15,24 +15,6 @@ const char* Flag(bool value) {
     return value ? "True" : "False";
 }
 
-// Queues the outcome of a sign-in or link; runs on the client's thread, so it reaches the
-// manager only through what it queues (the queue is drained by the manager alone).
-struct Outcome {
-    std::shared_ptr<CallBackQueue> queue;
-    FirebaseAuthManager* owner;
-
-    void Success(const cloud::User& signedIn, FirebaseAuthManager::eSignInType type,
-                 CallBack callBack) const {
-        FirebaseAuthManager* manager = owner;
-        queue->Add([manager, signedIn, type] { manager->SignInSuccess(signedIn, type, nullptr); });
-        queue->Add(std::move(callBack));
-    }
-    void Failed(const cloud::Error& exception, CallBack callBack) const {
-        Debug::Log(exception.ToString());
-        queue->Add(std::move(callBack));
-    }
-};
-
 } // namespace
 
 const char* ToString(FirebaseAuthManager::eSignInType type) {
@@ -98,24 +80,218 @@ std::string FirebaseAuthManager::GetUserDisplayName() const {
 
 // ---- outcomes -------------------------------------------------------------------------
 
-void FirebaseAuthManager::SignInSuccess(const cloud::User& signInUser, eSignInType signInType,
-                                        CallBack callBack) {
-    if (!callBack && engine::Driver::Current() && !engine::Driver::Current()->inFrame()) {
-        // Not reached from a drain: queue like every other outcome.
-    }
-    FirebaseAuthManager* manager = this;
-    mainThreadCallBackList->Add([manager, signInUser, signInType] {
+void FirebaseAuthManager::QueueSuccess(const std::shared_ptr<CallBackQueue>& queue,
+                                       FirebaseAuthManager* manager, const cloud::User& signInUser,
+                                       eSignInType signInType, CallBack callBack) {
+    queue->Add([manager, signInUser, signInType] {
         manager->user = signInUser;
         manager->isSignInSuccess = true;
         manager->SetSignedInType(signInType);
     });
-    AddCallBack(std::move(callBack));
+    queue->Add(std::move(callBack));
+}
+
+void FirebaseAuthManager::QueueFailure(const std::shared_ptr<CallBackQueue>& queue,
+                                       const cloud::Error& exception, CallBack callBack) {
+    Debug::Log(exception.ToString());
+    queue->Add(std::move(callBack));
+}
+
+void FirebaseAuthManager::SignInSuccess(const cloud::User& signInUser, eSignInType signInType,
+                                        CallBack callBack) {
+    QueueSuccess(mainThreadCallBackList, this, signInUser, signInType, std::move(callBack));
 }
 
 void FirebaseAuthManager::SignInCancled(const cloud::Error& exception, CallBack callBack) {
-    Outcome{mainThreadCallBackList, this}.Failed(exception, std::move(callBack));
+    QueueFailure(mainThreadCallBackList, exception, std::move(callBack));
 }
 
 void FirebaseAuthManager::SignInFaulted(const cloud::Error& exception, CallBack callBack) {
-    Outcome{mainThreadCallBackList, this}.Failed(exception, std::move(callBack));
+    QueueFailure(mainThreadCallBackList, exception, std::move(callBack));
+}
+
+cloud::AuthCallback FirebaseAuthManager::Answer(eSignInType type, CallBack successCallBack,
+                                                CallBack failedCallBack) {
+    return [queue = mainThreadCallBackList, progressing = isSignInProgressing, manager = this, type,
+            successCallBack = std::move(successCallBack),
+            failedCallBack = std::move(failedCallBack)](const cloud::Error& error,
+                                                        const cloud::User& signedIn) {
+        progressing->store(false);
+        if (error)
+            QueueFailure(queue, error, failedCallBack);
+        else
+            QueueSuccess(queue, manager, signedIn, type, successCallBack);
+    };
+}
+
+bool FirebaseAuthManager::CanSend(const char* what, CallBack& failedCallBack) {
+    if (auth)
+        return true;
+    Debug::LogWarning(std::string(what) + ": the sign-in service is not initialised.");
+    AddCallBack(std::move(failedCallBack));
+    return false;
+}
+
+void FirebaseAuthManager::FailWithoutProvider(eSignInType provider, CallBack failedCallBack) {
+    Debug::Log(std::string("Signing in with ") + ToString(provider) +
+               " is not available on this platform.");
+    AddCallBack(std::move(failedCallBack));
+}
+
+// ---- sign-in --------------------------------------------------------------------------
+
+void FirebaseAuthManager::SignInAnonymouslyAsync(CallBack successCallBack,
+                                                 CallBack failedCallBack) {
+    if (isSignInProgressing->load())
+        return;
+    if (!CanSend("Anonymous sign-in", failedCallBack))
+        return;
+    isSignInProgressing->store(true);
+    auth->SignInAnonymously(
+        Answer(eSignInType::Anonymous, std::move(successCallBack), std::move(failedCallBack)));
+}
+
+void FirebaseAuthManager::SignGooglePlayAsync(const std::string& tokenString,
+                                              CallBack successCallBack, CallBack failedCallBack) {
+    SignInCredentialAsync(GooglePlayCredential(tokenString), eSignInType::GooglePlay,
+                          std::move(successCallBack), std::move(failedCallBack));
+}
+
+void FirebaseAuthManager::SignInCredentialAsync(std::optional<Credential> credential,
+                                                eSignInType type, CallBack successCallBack,
+                                                CallBack failedCallBack) {
+    if (isSignInProgressing->load() || !credential)
+        return;
+    switch (credential->provider) {
+    case eSignInType::GooglePlay:
+    case eSignInType::Email:
+        break;
+    default:
+        FailWithoutProvider(credential->provider, std::move(failedCallBack));
+        return;
+    }
+    if (!CanSend("Sign-in", failedCallBack))
+        return;
+    isSignInProgressing->store(true);
+    auto answer = Answer(type, std::move(successCallBack), std::move(failedCallBack));
+    if (credential->provider == eSignInType::GooglePlay)
+        auth->SignInWithPlayGames(credential->token, std::move(answer));
+    else
+        auth->SignInWithEmailAndPassword(credential->token, credential->password,
+                                         std::move(answer));
+}
+
+void FirebaseAuthManager::LinkGooglePlayAsync(const std::string& tokenString,
+                                              CallBack successCallBack, CallBack failedCallBack) {
+    LinkCredentialAsync(GooglePlayCredential(tokenString), eSignInType::GooglePlay,
+                        std::move(successCallBack), std::move(failedCallBack));
+}
+
+void FirebaseAuthManager::LinkCredentialAsync(std::optional<Credential> credential,
+                                              eSignInType type, CallBack successCallBack,
+                                              CallBack failedCallBack) {
+    if (isSignInProgressing->load() || !credential)
+        return;
+    if (credential->provider != eSignInType::GooglePlay) {
+        FailWithoutProvider(credential->provider, std::move(failedCallBack));
+        return;
+    }
+    if (!CanSend("Link", failedCallBack))
+        return;
+    isSignInProgressing->store(true);
+    auth->LinkWithPlayGames(
+        credential->token, [queue = mainThreadCallBackList, progressing = isSignInProgressing,
+                            manager = this, type, successCallBack = std::move(successCallBack),
+                            failedCallBack = std::move(failedCallBack)](const cloud::Error& error,
+                                                                        const cloud::User& linked) {
+            bool faulted = static_cast<bool>(error);
+            Debug::Log(std::string("task.IsCanceled:") + Flag(false) + " task.IsFaulted-" +
+                       Flag(faulted) + " task.IsCompleted" + Flag(true));
+            progressing->store(false);
+            if (!faulted) {
+                QueueSuccess(queue, manager, linked, type, successCallBack);
+                return;
+            }
+            // The Play Games account belongs to another backend account (or the link was
+            // refused otherwise): sign out, and let the caller restart the login, which
+            // signs in with the stored type and so lands on that account.
+            Debug::Log(error.ToString());
+            queue->Add([manager, successCallBack] {
+                manager->SignOut();
+                if (successCallBack)
+                    successCallBack();
+                if (M_GameManager* game = M_GameManager::Instance())
+                    game->isLinkingNow = false;
+            });
+        });
+}
+
+void FirebaseAuthManager::SignOut() {
+    if (M_PlatformLoginManager* platform = M_PlatformLoginManager::Instance())
+        platform->SignOutPlatform();
+    if (auth)
+        auth->SignOut();
+    Init();
+    SetSignedInType(eSignInType::SignedOut);
+}
+
+bool FirebaseAuthManager::AutoSignIn(std::optional<Credential> credential, CallBack successCallBack,
+                                     CallBack failedCallBack) {
+    switch (SignedInType()) {
+    case eSignInType::GameCenter:
+        SignGameCenterAsync(std::move(successCallBack), std::move(failedCallBack));
+        return true;
+    case eSignInType::GooglePlay:
+        SignInCredentialAsync(std::move(credential), eSignInType::GooglePlay,
+                              std::move(successCallBack), std::move(failedCallBack));
+        return true;
+    case eSignInType::Anonymous:
+        SignInAnonymouslyAsync(std::move(successCallBack), std::move(failedCallBack));
+        return true;
+    default:
+        if (failedCallBack)
+            failedCallBack();
+        return false;
+    }
+}
+
+void FirebaseAuthManager::SignGameCenterAsync(CallBack successCallBack, CallBack failedCallBack) {
+    if (isSignInProgressing->load())
+        return;
+    FailWithoutProvider(eSignInType::GameCenter, std::move(failedCallBack));
+}
+
+void FirebaseAuthManager::LinkGameCenterAsync(CallBack successCallBack, CallBack failedCallBack) {
+    if (isSignInProgressing->load())
+        return;
+    FailWithoutProvider(eSignInType::GameCenter, std::move(failedCallBack));
+}
+
+void FirebaseAuthManager::SignFacebookAsync(const std::string& tokenString,
+                                            CallBack successCallBack, CallBack failedCallBack) {
+    SignInCredentialAsync(FacebookCredential(tokenString), eSignInType::Facebook,
+                          std::move(successCallBack), std::move(failedCallBack));
+}
+
+void FirebaseAuthManager::LinkFacebookAsync(const std::string& tokenString,
+                                            CallBack successCallBack, CallBack failedCallBack) {
+    LinkCredentialAsync(FacebookCredential(tokenString), eSignInType::Facebook,
+                        std::move(successCallBack), std::move(failedCallBack));
+}
+
+void FirebaseAuthManager::SignInTestEmailAndPasswordAsync(CallBack successCallBack,
+                                                          CallBack failedCallBack) {
+    if (isSignInProgressing->load())
+        return;
+    const engine::Settings& settings = engine::Services::settings();
+    std::string email = settings.TestAccountEmail();
+    std::string password = settings.TestAccountPassword();
+    if (email.empty() || password.empty()) {
+        Debug::LogWarning("No test account is set (testAccount.email, testAccount.password).");
+        AddCallBack(std::move(failedCallBack));
+        return;
+    }
+    SignInCredentialAsync(EmailCredential(std::move(email), std::move(password)),
+                          eSignInType::Email, std::move(successCallBack),
+                          std::move(failedCallBack));
 }

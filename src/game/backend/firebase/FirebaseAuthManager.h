@@ -89,10 +89,17 @@ public:
     void SignInFaulted(const cloud::Error& exception, CallBack callBack);
 
 private:
-    static bool HasNoProvider(eSignInType provider);
+    // Safe on any thread: they only queue (the queue is drained by this manager alone).
+    static void QueueSuccess(const std::shared_ptr<CallBackQueue>& queue,
+                             FirebaseAuthManager* manager, const cloud::User& signInUser,
+                             eSignInType signInType, CallBack callBack);
+    static void QueueFailure(const std::shared_ptr<CallBackQueue>& queue,
+                             const cloud::Error& exception, CallBack callBack);
+    // The client's answer to a sign-in (or a successful link).
+    cloud::AuthCallback Answer(eSignInType type, CallBack successCallBack, CallBack failedCallBack);
+    // False (and the failed callback queued) when no request can be made.
+    bool CanSend(const char* what, CallBack& failedCallBack);
     void FailWithoutProvider(eSignInType provider, CallBack failedCallBack);
-    cloud::AuthCallback Answer(eSignInType type, CallBack successCallBack,
-                               CallBack failedCallBack);
 
     std::shared_ptr<cloud::App> app;
     cloud::Auth* auth = nullptr;

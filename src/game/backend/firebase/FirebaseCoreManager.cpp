@@ -20,6 +20,18 @@ void FirebaseCoreManager::Configure(cloud::Config config) {
     app = std::make_shared<cloud::App>(std::move(config));
 }
 
+FirebaseAuthManager* FirebaseCoreManager::AuthManager() const {
+    return authManager.get();
+}
+
+FirebaseDBManager* FirebaseCoreManager::DBManager() const {
+    return dbManager.get();
+}
+
+FirebaseFunctionManager* FirebaseCoreManager::FunctionManager() const {
+    return functionManager.get();
+}
+
 void FirebaseCoreManager::Init(CallBack successCallBack, CallBack failedCallBack) {
     Start(false, std::move(successCallBack), std::move(failedCallBack));
 }
@@ -38,23 +50,23 @@ void FirebaseCoreManager::Start(bool databaseOnly, CallBack successCallBack,
     // The answer comes on the client's thread; the managers are started on the main thread,
     // in the same queued step that then reports success, so no request can slip in between.
     std::shared_ptr<CallBackQueue> slot = mainThreadCallBack;
-    app->CheckDependencies([this, slot, databaseOnly, successCallBack = std::move(successCallBack),
-                            failedCallBack =
-                                std::move(failedCallBack)](cloud::DependencyStatus status) {
-        if (status == cloud::DependencyStatus::Available) {
-            slot->Add([this, databaseOnly, successCallBack] {
-                StartManagers(databaseOnly);
-                if (successCallBack)
-                    successCallBack();
-            });
-        } else {
-            slot->Add([this, status, failedCallBack] {
-                ReportFailed(status);
-                if (failedCallBack)
-                    failedCallBack();
-            });
-        }
-    });
+    app->CheckDependencies(
+        [this, slot, databaseOnly, successCallBack = std::move(successCallBack),
+         failedCallBack = std::move(failedCallBack)](cloud::DependencyStatus status) {
+            if (status == cloud::DependencyStatus::Available) {
+                slot->Add([this, databaseOnly, successCallBack] {
+                    StartManagers(databaseOnly);
+                    if (successCallBack)
+                        successCallBack();
+                });
+            } else {
+                slot->Add([this, status, failedCallBack] {
+                    ReportFailed(status);
+                    if (failedCallBack)
+                        failedCallBack();
+                });
+            }
+        });
 }
 
 void FirebaseCoreManager::InitFirebase(CallBack successCallBack) {

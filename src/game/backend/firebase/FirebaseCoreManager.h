@@ -48,9 +48,9 @@ public:
     // Null before Configure.
     const std::shared_ptr<cloud::App>& App() const { return app; }
     bool IsUseable() const { return isUseable; }
-    FirebaseAuthManager* AuthManager() const { return authManager.get(); }
-    FirebaseDBManager* DBManager() const { return dbManager.get(); }
-    FirebaseFunctionManager* FunctionManager() const { return functionManager.get(); }
+    FirebaseAuthManager* AuthManager() const;
+    FirebaseDBManager* DBManager() const;
+    FirebaseFunctionManager* FunctionManager() const;
 
     std::size_t PendingCallBackCount() const { return mainThreadCallBack->Pending(); }
 

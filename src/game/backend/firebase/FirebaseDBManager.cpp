@@ -137,8 +137,7 @@ void FirebaseDBManager::Write(cloud::Database* database, const std::string& path
 void FirebaseDBManager::LoadData(FBDBType dbType, const std::string& dataPathStr,
                                  DataSnapShotValueCallBack dataSnapShotValueCallBack,
                                  CallBack successCallBack, CallBack failedCallBack) {
-    cloud::Database* database =
-        dataPathStr.empty() ? reference.database : GetDatabase(dbType);
+    cloud::Database* database = dataPathStr.empty() ? reference.database : GetDatabase(dbType);
     Read(database, dataPathStr, true, dataPathStr, std::move(dataSnapShotValueCallBack),
          std::move(successCallBack), std::move(failedCallBack));
 }
@@ -226,9 +225,8 @@ void FirebaseDBManager::LoadDataQuery(const DBQuery& query,
     database->GetQuery(
         query.path, query.query,
         [queue = mainThreadCallBackList, request, self = engine::Ref<FirebaseDBManager>(this),
-         path = query.path, valueCallBack = std::move(dataSnapShotValueCallBack),
-         successCallBack, failedCallBack](const cloud::Error& error,
-                                          const cloud::DataSnapshot& snapshot) {
+         path = query.path, valueCallBack = std::move(dataSnapShotValueCallBack), successCallBack,
+         failedCallBack](const cloud::Error& error, const cloud::DataSnapshot& snapshot) {
             std::vector<CallBack> callBacks;
             if (error) {
                 LogFailure("Query of", path, error);
@@ -298,12 +296,9 @@ FirebaseDBManager::TransToValueChangedEventHandler(DataSnapShotValueCallBack cal
     return listener;
 }
 
-void FirebaseDBManager::AddValueChangedEventHandler(FBDBType dbType, const std::string& tag,
-                                                    const std::string& childPath,
-                                                    bool firstCallSkip,
-                                                    DataSnapShotValueCallBack dataCallBack,
-                                                    CallBack successCallBack,
-                                                    CallBack failedCallBack) {
+void FirebaseDBManager::AddValueChangedEventHandler(
+    FBDBType dbType, const std::string& tag, const std::string& childPath, bool firstCallSkip,
+    DataSnapShotValueCallBack dataCallBack, CallBack successCallBack, CallBack failedCallBack) {
     if (valueChangedEventHandlerInfoDic.count(tag))
         return;
     cloud::Database* database = GetDatabase(dbType);
@@ -312,9 +307,9 @@ void FirebaseDBManager::AddValueChangedEventHandler(FBDBType dbType, const std::
         Debug::Log("TargetRef Null");
         return;
     }
-    cloud::ValueListener handler = TransToValueChangedEventHandler(
-        std::move(dataCallBack), firstCallSkip, std::move(successCallBack),
-        std::move(failedCallBack));
+    cloud::ValueListener handler =
+        TransToValueChangedEventHandler(std::move(dataCallBack), firstCallSkip,
+                                        std::move(successCallBack), std::move(failedCallBack));
     // A refused listener has ended at the backend: forget it first, so that its failed
     // callback (queued right after) may register the tag again.
     auto id = std::make_shared<cloud::ListenerId>(0);

@@ -7,6 +7,7 @@
 #include "engine/services/Application.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Resources.h"
+#include "game/core/record/C_DBUser.h"
 #include "game/tower/records/RoomGridRules.h"
 
 namespace {
@@ -53,9 +54,15 @@ void M_DataManager::SetSingularEventDataFactory(SingularEventDataFactory factory
     Factory() = std::move(factory);
 }
 
+C_DBUser* M_DataManager::DBUser() const {
+    return dynamic_cast<C_DBUser*>(dbUser.get());
+}
+
 void M_DataManager::Awake() {
     if (!AwakeSingleton())
         return;
+    dbUser = std::make_shared<C_DBUser>();
+    C_DBUser::InstallRecordReaders();
     GetWallPrefab();
     PrepareSheets();
     BuildItemTables();

@@ -22,6 +22,7 @@
 
 // Made by the attribution layer; the data manager only holds it.
 class SingularEventData;
+class C_DBUser;
 
 // The run-long data manager: the game's static tables (furniture, achievements,
 // best-score steps, model rooms) built from the data sheets when it is created, the
@@ -42,9 +43,12 @@ public:
     static constexpr const char* tutorialProgressKey = "tutorialProgress";
     static constexpr const char* colorBlindModeKey = "isOnColorBlindMode";
 
-    // The player record, as far as the tutorial progress reads it; none until the
-    // record is made (an absent record reads like a new player's).
+    // The player record, made empty when the manager is created; the tutorial progress
+    // reads it through ITutorialProgressRecord (an absent record reads like a new
+    // player's). DBUser() is the record itself.
     std::shared_ptr<ITutorialProgressRecord> dbUser;
+    // The player record, or null when dbUser holds none (or another kind of record).
+    C_DBUser* DBUser() const;
     // Attribution counters and events, made at start by the hook below.
     std::shared_ptr<SingularEventData> singularEventData;
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -8,7 +10,7 @@
 // Every tower place on which a room was ever built (the first build on a place
 // refills the hearts). Never shrinks. Stored under "alreadyCreatedGrid" as
 // {"ag<x><y>": {"gridX": x, "gridY": y}, ...}.
-class C_AlreadyCreatedGridData {
+class C_AlreadyCreatedGridData : public std::enable_shared_from_this<C_AlreadyCreatedGridData> {
 public:
     std::vector<engine::Vector2> alreadyCreatedGrids; // without duplicates, in order of addition
 
@@ -23,4 +25,9 @@ public:
     void SetAlreadyCreatedGridData(const nlohmann::ordered_json& parsingData);
 
     nlohmann::ordered_json ToJson() const;
+
+    // Stages ".../alreadyCreatedGrid/ag<x><y>" through the save facade; on success the
+    // place is added and `callback` runs (see TowerData::UpdateTowerData for lifetimes).
+    void UpdateAlreadyCreatedGridData(engine::Vector2 grid, std::function<void()> callback,
+                                      bool isSave, std::function<void()> failedCallback = nullptr);
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,7 @@
 //
 // A place `grid` is (x = side 0 to 3, y = floor number); components are cut toward
 // zero wherever they are used as whole numbers.
-class TowerData {
+class TowerData : public std::enable_shared_from_this<TowerData> {
 public:
     static constexpr int newRoomCoinPricePerFloor = 6000; // floor y costs (y + 1) times this
     static constexpr int rebuildRoomGemPrice = 100;
@@ -57,4 +58,17 @@ public:
     int TotalUsedCoin() const;
     AssetType GetCreateRoomUsingAsset(engine::Vector2 grid) const;
     bool IsExistRoom(engine::Vector2 grid) const;
+
+    // Writes through the save facade (the player's tower); the tower in memory changes
+    // only when the save succeeds, then `callback` runs. `failedCallback` runs when the
+    // batch fails or times out. A tower held by a shared_ptr stays alive for its writes;
+    // any other must outlive them.
+    using Callback = std::function<void()>;
+    // Stages the room at ".../f<gridY>/roomInfo/r<gridX>" and the floor's
+    // ".../f<gridY>/floorNumber"; on success the room is put in (SetRoomData).
+    void UpdateTowerData(std::shared_ptr<RoomData> roomData, Callback callback, bool isSave,
+                         Callback failedCallback = nullptr);
+    // Stages a fresh tower for the whole "building"; on success every placed piece counts
+    // as available again in the player's inventory and the tower is Init().
+    void UpdateTowerClear(Callback callback, bool isSave, Callback failedCallback = nullptr);
 };

@@ -237,6 +237,11 @@ TEST_F(BoardView, PopEffectComesFromThePoolAfterItsDelay) {
     EXPECT_EQ(effect->transform()->position(), (Vector3{0.25f, 0.5f, 0}));
     EXPECT_EQ(effect->transform()->localScale(), Vector3::one());
     EXPECT_FLOAT_EQ(effect->particleLiveTime, 1.1f);
+    Frames(6);
+    EXPECT_GT(effect->mainParticle->particleCount(), 0);
+    // 1.1 s of lifetime plus the burst's own duration, then it returns to the pool.
+    Frames(static_cast<int>((1.1f + effect->durationTime) * 60) + 2);
+    EXPECT_EQ(pool->countActive(), 0);
 }
 
 TEST_F(BoardView, ClearHidesEveryBlockAndEmptiesBothMaps) {

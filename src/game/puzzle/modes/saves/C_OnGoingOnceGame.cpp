@@ -52,12 +52,12 @@ std::optional<OnGoingOnceGame> C_OnGoingOnceGame::LoadOnGoingGame() {
         const int nowStage = read.Count("nowStage");
         const int nowScore = read.Count("nowScore");
         auto blocks = read.Blocks("blockList");
-        auto items = read.Counts<ItemType, SecureInt>("itemCountList", "itemType", "itemCount",
-                                                      saved_game::IsItemType,
-                                                      saved_game::kItemOrder);
-        auto colors = read.Counts<BlockType, SecureInt>("popColorBlockCount", "blockType",
-                                                        "popCount", saved_game::IsBlockType,
-                                                        saved_game::kColorOrder);
+        auto items =
+            read.Counts<ItemType, SecureInt>("itemCountList", "itemType", "itemCount",
+                                             saved_game::IsItemType, saved_game::kItemOrder);
+        auto colors =
+            read.Counts<BlockType, SecureInt>("popColorBlockCount", "blockType", "popCount",
+                                              saved_game::IsBlockType, saved_game::kColorOrder);
         const int gainedCoin = read.OptionalCount("gainedCoin");
         const int gainedKey = read.OptionalCount("gainedKey");
         const int popBlockCount = read.Count("popBlockCount");

@@ -1,0 +1,176 @@
+#include "game/lobby/LobbyScene.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/backend/popups/UI_PopUp_DuplicateLogin.h"
+#include "game/backend/popups/UI_PopUp_SetName.h"
+#include "game/core/S_PopUpController.h"
+#include "game/core/Translate.h"
+#include "game/core/UI_PopUp_ButtonNotice.h"
+#include "game/core/UI_PopUp_SimpleNotice.h"
+#include "game/lobby/S_LobbyUIController.h"
+
+namespace {
+
+const engine::Color kWhite(1, 1, 1, 1);
+
+engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 size,
+                             engine::Vector2 pos) {
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(pos);
+    return rect;
+}
+
+engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, engine::Color color,
+                        bool sliced = false) {
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    if (sliced)
+        image->type = engine::Image::Type::Sliced;
+    return image;
+}
+
+engine::Text* AddText(engine::GameObject* go, const std::string& text, int size,
+                      engine::Color color,
+                      engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto* t = go->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->raycastTarget = false;
+    return t;
+}
+
+// One currency slot of the asset bar: a plate, its icon and its amount.
+void AddAssetSlot(engine::Transform* bar, const std::string& name, const std::string& icon,
+                  float x) {
+    engine::GameObject* slot = engine::GameObject::Create(name, bar);
+    Place(slot, {0.5f, 0.5f}, {300, 90}, {x, 0});
+    AddImage(slot, "Panel_Dark", engine::Color(1, 1, 1, 0.85f), true);
+    engine::GameObject* iconGo = engine::GameObject::Create("Icon", slot->transform());
+    Place(iconGo, {0, 0.5f}, {100, 100}, {30, 0});
+    AddImage(iconGo, icon, kWhite);
+    engine::GameObject* amount = engine::GameObject::Create("Amount", slot->transform());
+    auto* rect = amount->AddComponent<engine::RectTransform>();
+    rect->Stretch();
+    rect->SetOffsetMin({90, 0});
+    rect->SetOffsetMax({-20, 0});
+    AddText(amount, "0", 40, kWhite, engine::TextAnchor::MiddleRight);
+}
+
+engine::Button* AddIconButton(engine::Transform* parent, const std::string& name,
+                              const std::string& sprite, const std::string& glyph,
+                              engine::Vector2 anchor, engine::Vector2 pos, float size) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    Place(go, anchor, {size, size}, pos);
+    auto* image = AddImage(go, sprite, kWhite, true);
+    auto* button = go->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    engine::GameObject* g = engine::GameObject::Create("Glyph", go->transform());
+    Place(g, {0.5f, 0.5f}, {size * 0.6f, size * 0.6f}, {0, 0});
+    AddImage(g, glyph, kWhite)->raycastTarget = false;
+    return button;
+}
+
+} // namespace
+
+S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
+    engine::GameObject* root = engine::GameObject::Create("Lobby", canvas);
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    root->SetActive(false);
+
+    engine::GameObject* sky = engine::GameObject::Create("Sky", root->transform());
+    sky->AddComponent<engine::RectTransform>()->Stretch();
+    AddImage(sky, "Shape_White", engine::Color(0.53f, 0.78f, 0.96f, 1));
+    engine::GameObject* sun = engine::GameObject::Create("Sun", root->transform());
+    Place(sun, {0.8f, 0.8f}, {200, 200}, {0, 0});
+    AddImage(sun, "Sky_Sun", kWhite);
+    engine::GameObject* cloud = engine::GameObject::Create("Cloud", root->transform());
+    Place(cloud, {0.25f, 0.7f}, {300, 180}, {0, 0});
+    AddImage(cloud, "Sky_Cloud", kWhite);
+    engine::GameObject* ground = engine::GameObject::Create("Ground", root->transform());
+    auto* groundRect = ground->AddComponent<engine::RectTransform>();
+    groundRect->SetAnchors({0, 0}, {1, 0});
+    groundRect->SetSizeDelta({0, 520});
+    groundRect->SetAnchoredPosition({0, 260});
+    AddImage(ground, "Tower_Ground", kWhite, true);
+
+    // The asset bar.
+    engine::GameObject* assetBack = engine::GameObject::Create("AssetBackImage", root->transform());
+    auto* assetBackRect = assetBack->AddComponent<engine::RectTransform>();
+    assetBackRect->SetAnchors({0, 1}, {1, 1});
+    assetBackRect->SetSizeDelta({0, 150});
+    assetBackRect->SetAnchoredPosition({0, -75});
+    auto* assetBackImage = AddImage(assetBack, "Shape_White", engine::Color(0.2f, 0.36f, 0.6f, 1));
+    engine::GameObject* bar = engine::GameObject::Create("AssetPanel", root->transform());
+    auto* barRect = bar->AddComponent<engine::RectTransform>();
+    barRect->SetAnchors({0, 1}, {1, 1});
+    barRect->SetSizeDelta({0, 150});
+    barRect->SetAnchoredPosition({0, -75});
+    auto* barGroup = bar->AddComponent<engine::CanvasGroup>();
+    AddAssetSlot(bar->transform(), "Heart", "Icon_Heart", -330);
+    AddAssetSlot(bar->transform(), "Coin", "Icon_Coin", 0);
+    AddAssetSlot(bar->transform(), "Gem", "Icon_Gem", 330);
+
+    auto* settings = AddIconButton(root->transform(), "TopSettingButton", "Button_Gray",
+                                   "Glyph_Settings", {1, 1}, {-80, -230}, 120);
+    auto* achievements = AddIconButton(root->transform(), "AchievementButton", "Button_Orange",
+                                       "Glyph_Star", {0, 1}, {80, -230}, 120);
+    engine::GameObject* dot = engine::GameObject::Create("PossibleAchievementRewardAlarm",
+                                                         achievements->gameObject()->transform());
+    Place(dot, {1, 1}, {44, 44}, {-6, -6});
+    AddImage(dot, "Badge_Dot", kWhite);
+    dot->SetActive(false);
+
+    // The start button.
+    engine::GameObject* start =
+        engine::GameObject::Create("MainGameStartButton", root->transform());
+    Place(start, {0.5f, 0}, {560, 170}, {0, 300});
+    auto* startImage = AddImage(start, "Button_Green", kWhite, true);
+    auto* startButton = start->AddComponent<engine::Button>();
+    startButton->targetGraphic = startImage;
+    engine::GameObject* startLabel = engine::GameObject::Create("Label", start->transform());
+    startLabel->AddComponent<engine::RectTransform>()->Stretch();
+    AddText(startLabel, Translate::Text("게임시작"), 64, kWhite)->fontStyle =
+        engine::Text::FontStyle::Bold;
+
+    engine::GameObject* flash = engine::GameObject::Create("RoomEditFadeImage", root->transform());
+    flash->AddComponent<engine::RectTransform>()->Stretch();
+    AddImage(flash, "Shape_White", engine::Color(1, 1, 1, 0))->raycastTarget = false;
+
+    engine::GameObject* fade = engine::GameObject::Create("FadeImage", root->transform());
+    fade->AddComponent<engine::RectTransform>()->Stretch();
+    auto* fadeImage = AddImage(fade, "Shape_White", engine::Color(0, 0, 0, 1));
+
+    engine::GameObject* popUps = engine::GameObject::Create("PopUps", root->transform());
+    popUps->AddComponent<engine::RectTransform>()->Stretch();
+    popUps->AddComponent<S_PopUpController>();
+    UI_PopUp_SimpleNotice::Create(popUps->transform());
+    UI_PopUp_ButtonNotice::Create(popUps->transform());
+    UI_PopUp_SetName::Create(popUps->transform());
+    UI_PopUp_DuplicateLogin::Create(popUps->transform());
+
+    auto* c = root->AddComponent<S_LobbyUIController>();
+    c->assetPanel = barGroup;
+    c->fadeImage = fadeImage;
+    c->assetBackImage = assetBackImage;
+    c->topSettingButtonImage = settings->gameObject()->GetComponent<engine::Image>();
+    c->roomEditFadeImage = flash;
+    c->possibleAchievementRewardAlarm = dot;
+    engine::Ref<S_LobbyUIController> self = c;
+    startButton->onClick.AddListener([self] {
+        if (auto* s = self.get()) {
+            s->PlayButtonClickSount();
+            s->ClickMainGameStart();
+        }
+    });
+    root->SetActive(true);
+    S_LoadingPanelController::Create(canvas);
+    return c;
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Signal.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/L_Singletone.h"
+#include "game/core/data/C_AchievementData.h"
+#include "game/core/data/C_AchievementDataBestScore.h"
+#include "game/core/data/OrderedTable.h"
+#include "game/lobby/ILobbyRecord.h"
+
+// The lobby's scene controller: its start sequence (the duplicate-login watch, the resume
+// of an unfinished game, the name entry, the asset bar's fade-in, the rating prompt), the
+// back key, the scene fades, the achievement red dot and the account link.
+class S_LobbyUIController : public L_Singletone<S_LobbyUIController> {
+public:
+    static constexpr const char* kLastLoginTag = "lastLogin";
+
+    static void SetLobbyRecord(std::shared_ptr<ILobbyRecord> record);
+    static std::shared_ptr<ILobbyRecord> LobbyRecord();
+
+    // Scene references.
+    engine::Ref<engine::CanvasGroup> assetPanel; // the asset bar's group
+    engine::Ref<engine::Image> fadeImage;
+    engine::Ref<engine::Image> assetBackImage;
+    engine::Ref<engine::Image> topSettingButtonImage;
+    engine::Ref<engine::GameObject> roomEditFadeImage;
+    engine::Ref<engine::GameObject> tutorialCanvas;
+    engine::Ref<engine::GameObject> possibleAchievementRewardAlarm;
+
+    // Whether a reward can be taken now: an achievement (a daily one only when it is in
+    // today's set) whose progress has reached its current step, or a best-score milestone
+    // above the last one taken that the best score has reached.
+    static bool IsPossibleAchievementReward(
+        const OrderedTable<AchievementKind, C_AchievementData>& achievements,
+        const std::map<int, C_AchievementDataBestScore>& bestScoreSteps,
+        const ILobbyRecord& record);
+
+    void UpdatePossibleAchievementRewardAlarm();
+    void ControlActiveTopAssetImage(bool isActive, float duration);
+    void ControlActiveFadeImage(bool isActive, std::function<void()> callback = nullptr);
+    void ControlActiveFadeImageImmediate(bool isActive);
+    void ClickBuyAsset();
+    void ClickMainGameStart();
+    void ClickQuestGameStart();
+    void PlayButtonClickSount();
+    void ClickLinkAuth();
+    void LinkAuth();
+    void ActivePurchaseFailPopUp();
+
+    bool IsStartSequenceDone() const { return startDone_; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine StartCor();
+    engine::Routine CheckOnGoingGame(bool isExistOnGoingGame);
+    void LinkSucceeded();
+    void LinkFailed();
+
+    bool listening_ = false;
+    // The purchase manager's hooks this controller holds: cover on, cover off, failure.
+    std::vector<std::pair<engine::Signal<>*, engine::SubscriptionId>> iapHooks_;
+    engine::Ref<engine::Component> iapManager_;
+    bool startDone_ = false;
+};

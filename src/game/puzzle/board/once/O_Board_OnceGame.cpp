@@ -1,0 +1,684 @@
+#include "game/puzzle/board/once/O_Board_OnceGame.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/Tween.h"
+#include "engine/render/Camera.h"
+#include "game/core/EventManager.h"
+#include "game/core/VarList.h"
+#include "game/puzzle/board/O_Block.h"
+#include "game/puzzle/board/O_Block_Color.h"
+#include "game/puzzle/board/O_Block_Count.h"
+#include "game/puzzle/board/PopTimeline.h"
+#include "game/puzzle/board/items/BoardItems.h"
+#include "game/puzzle/board/once/IOnceBoardServices.h"
+#include "game/puzzle/modes/camera/S_CameraController.h"
+
+using engine::Vector3;
+using VarnelLibrary::EventSystem::EventManager;
+
+namespace {
+
+constexpr float kBoardScaleTime = 0.3f;
+constexpr float kRevealRowTime = 0.1f;
+constexpr float kAfterPopWait = 0.2f;
+constexpr int kSweepParticleIndex = 3;
+constexpr float kSweepShakeTime = 0.05f;
+constexpr float kSweepShakePower = 0.01f;
+constexpr float kSweepStartWait = 1.01f;
+constexpr float kBannerWaitLimit = 2.0f;
+
+// The colours a new board draws from, before one is left out.
+constexpr std::array<BlockType, 5> kColorPool = {BlockType::Blue, BlockType::Red, BlockType::Purple,
+                                                 BlockType::Yellow, BlockType::Green};
+
+// What a pop earns by its size.
+struct SizeReward {
+    enum class Counter { None, Good, Cool, Awesome } counter = Counter::None;
+    MainGameShowType banner = MainGameShowType::Good;
+    int coins = 0;
+    int keys = 0;
+    float cameraSizeRate = 0.0f; // 0: no pulse
+};
+
+SizeReward SizeRewardFor(int n) {
+    if (n >= 11)
+        return {SizeReward::Counter::Awesome, MainGameShowType::Awesome,
+                VarList::mainGameRewardCoinPopAwesome, 2, 0.92f};
+    if (n >= 8)
+        return {SizeReward::Counter::Cool, MainGameShowType::Cool,
+                VarList::mainGameRewardCoinPopCool, 1, 0.95f};
+    if (n >= 6)
+        return {SizeReward::Counter::Good, MainGameShowType::Good,
+                VarList::mainGameRewardCoinPopGood, 0, 0.97f};
+    return {};
+}
+
+// By kind: a recoloured block keeps the behaviour of its kind.
+bool IsBottomOrCount(const O_Block* block) {
+    return block && (block->Kind() == BlockKind::Bottom || block->Kind() == BlockKind::Count);
+}
+
+bool IsCount(const O_Block* block) {
+    return block && block->Kind() == BlockKind::Count;
+}
+
+} // namespace
+
+// --- links ---
+
+IOnceGameFlow* O_Board_OnceGame::Flow() {
+    IOnceGameFlow* flow = flow_.get();
+    if (!flow && !reportedNoFlow_) {
+        Debug::LogError("The one-off board has no flow controller; its reports are dropped");
+        reportedNoFlow_ = true;
+    }
+    return flow;
+}
+
+IOnceGameUI* O_Board_OnceGame::UI() {
+    IOnceGameUI* ui = ui_.get();
+    if (!ui && !reportedNoUI_) {
+        Debug::LogError("The one-off board has no interface controller; its calls are dropped");
+        reportedNoUI_ = true;
+    }
+    return ui;
+}
+
+IPuzzleCamera* O_Board_OnceGame::Camera() {
+    if (IPuzzleCamera* camera = camera_.get())
+        return camera;
+    return S_CameraController::Instance();
+}
+
+bool O_Board_OnceGame::IsTutorial() {
+    IOnceGameUI* ui = UI();
+    return ui && ui->IsTutorial();
+}
+
+float O_Board_OnceGame::BlockSize() const {
+    return widthBlockCount > 0 ? 1.0f / static_cast<float>(widthBlockCount) : 0.0f;
+}
+
+// --- listening ---
+
+void O_Board_OnceGame::Start() {
+    if (EventManager* events = EventManager::Instance()) {
+        events->AddListener(EVENT_TYPE::USE_ITEM,
+                            EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
+        events->AddListener(EVENT_TYPE::USE_CHANGE_COLOR,
+                            EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
+        listening_ = true;
+    } else {
+        Debug::LogError("The one-off board found no event bus; items cannot reach it");
+    }
+}
+
+void O_Board_OnceGame::OnDestroy() {
+    if (!listening_)
+        return;
+    if (EventManager* events = EventManager::Instance()) {
+        events->RemoveListener(EVENT_TYPE::USE_ITEM,
+                               EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
+        events->RemoveListener(EVENT_TYPE::USE_CHANGE_COLOR,
+                               EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
+    }
+    listening_ = false;
+}
+
+void O_Board_OnceGame::OnEvent(EVENT_TYPE eventType, engine::Object*, const std::any& param) {
+    BoardItems::OnEvent(*this, eventType, param);
+}
+
+void O_Board_OnceGame::UseItem(ItemType itemType) {
+    BoardItems::UseItem(*this, itemType);
+}
+
+void O_Board_OnceGame::UseChangeColor(BlockType targetColor) {
+    BoardItems::UseChangeColor(*this, targetColor);
+}
+
+bool O_Board_OnceGame::IsFullBlock() const {
+    return BoardItems::IsFullBlock(*this);
+}
+
+// --- building ---
+
+std::vector<BlockType> O_Board_OnceGame::ColorsOnBoard() const {
+    std::array<bool, kBlockTypeCount> present{};
+    BlockList().ForEach([&](Cell, BlockState* const& s) {
+        if (s)
+            present[static_cast<std::size_t>(s->blockType)] = true;
+    });
+    std::vector<BlockType> colors;
+    for (BlockType color : kColorPool)
+        if (present[static_cast<std::size_t>(color)])
+            colors.push_back(color);
+    return colors;
+}
+
+void O_Board_OnceGame::InitBoardSize(bool isImmediate) {
+    widthBlockCount = VarList::generalBlockCountInAspect;
+    heightBlockCount = VarList::generalBlockCountInAspect;
+    const float count = static_cast<float>(VarList::generalBlockCountInAspect);
+    const float scale = normalBoardSize * count / count;
+    if (isImmediate) {
+        transform()->SetLocalScale(Vector3{scale, scale, scale});
+        return;
+    }
+    engine::Tween::Kill(transform());
+    engine::Tween::Scale(transform(), scale, kBoardScaleTime).SetEase(engine::Ease::OutBack);
+}
+
+void O_Board_OnceGame::StartAnew() {
+    // A board built anew ends whatever the old one was doing (a reveal, a pop,
+    // the sweep): their steps would act on the new blocks.
+    StopAllCoroutines();
+    ClearBlockList();
+    scoreBeforeSweep_.reset();
+    isEnding_ = false;
+    isPossibleTouch = false;
+}
+
+void O_Board_OnceGame::InitBoard(int, const std::vector<std::pair<Cell, BlockType>>& saved) {
+    CreateLoadedBlock(saved);
+}
+
+void O_Board_OnceGame::InitBoard(int) {
+    CreateBlock();
+}
+
+void O_Board_OnceGame::CreateBlock() {
+    // Always 11 x 11, also when built without InitBoardSize first.
+    widthBlockCount = heightBlockCount = VarList::generalBlockCountInAspect;
+    StartAnew();
+
+    std::vector<BlockType> pool(kColorPool.begin(), kColorPool.end());
+    for (int i = 0; i < VarList::maxColorCount - VarList::generalColorCount && !pool.empty(); ++i)
+        pool.erase(pool.begin() + engine::Random::Range(0, static_cast<int>(pool.size())));
+
+    const bool tutorial = IsTutorial();
+    const float size = BlockSize();
+    for (int x = 0; x < widthBlockCount; ++x) {
+        for (int y = 0; y < heightBlockCount; ++y) {
+            const Cell cell{x, y};
+            BlockType type;
+            if (tutorial)
+                type = static_cast<BlockType>(VarList::tutorialBlockType[static_cast<std::size_t>(
+                    10 - y)][static_cast<std::size_t>(x)]);
+            else
+                type = pool[static_cast<std::size_t>(
+                    engine::Random::Range(0, static_cast<int>(pool.size())))];
+            const Vector3 centre = CellCentre(cell);
+            O_Block* block = TakeBlock(BlockKind::Color, centre);
+            if (!block)
+                continue;
+            block->Init(type, size, cell);
+            if (!BlockList().Contains(cell))
+                AddBlock(cell, *block);
+            if (!BlockPosList().Contains(cell))
+                SetBlockPos(cell, centre);
+        }
+    }
+
+    if (tutorial) {
+        // The colours the tutorial board holds, so Refill and the colour picker
+        // offer those and not the colours drawn for a board that was not built.
+        existBlockTypes = ColorsOnBoard();
+    } else {
+        existBlockTypes = pool;
+        InitBlockForceCount(size, pool);
+    }
+
+    StartCoroutine(InitBoardCor(0));
+}
+
+void O_Board_OnceGame::InitBlockForceCount(float blockRateSize,
+                                           const std::vector<BlockType>& blockTypePool) {
+    if (blockTypePool.empty())
+        return;
+    const BlockType forced = blockTypePool[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(blockTypePool.size())))];
+    Debug::Log(std::string("강제 셋팅 블럭은 ") + BlockTypeName(forced));
+
+    std::array<std::vector<Cell>, kBlockTypeCount> cellsOf;
+    BlockList().ForEach([&](Cell cell, BlockState* const& s) {
+        if (s)
+            cellsOf[static_cast<std::size_t>(s->blockType)].push_back(cell);
+    });
+    std::vector<BlockType> others;
+    for (BlockType t : blockTypePool)
+        if (t != forced)
+            others.push_back(t);
+
+    auto& forcedCells = cellsOf[static_cast<std::size_t>(forced)];
+    while (static_cast<int>(forcedCells.size()) < kForcedColorCount) {
+        // Only colours that still have cells can give one.
+        std::vector<BlockType> donors;
+        for (BlockType t : others)
+            if (!cellsOf[static_cast<std::size_t>(t)].empty())
+                donors.push_back(t);
+        if (donors.empty()) {
+            Debug::LogWarning("No colour has a cell left to give the forced colour");
+            break;
+        }
+        const BlockType donor = donors[static_cast<std::size_t>(
+            engine::Random::Range(0, static_cast<int>(donors.size())))];
+        auto& donorCells = cellsOf[static_cast<std::size_t>(donor)];
+        const auto pick =
+            static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(donorCells.size())));
+        const Cell cell = donorCells[pick];
+        donorCells.erase(donorCells.begin() + static_cast<std::ptrdiff_t>(pick));
+        forcedCells.push_back(cell);
+        if (O_Block* block = BlockAt(cell))
+            block->Init(forced, blockRateSize, cell);
+    }
+}
+
+void O_Board_OnceGame::CreateLoadedBlock(
+    const std::vector<std::pair<Cell, BlockType>>& settingBlockList) {
+    widthBlockCount = heightBlockCount = VarList::generalBlockCountInAspect;
+    StartAnew();
+    FillBlockPosList();
+
+    const float size = BlockSize();
+    for (const auto& [cell, type] : settingBlockList) {
+        // A stored map is outside data: a cell off the board, a cell given twice or
+        // a type this board never holds is left out rather than shown as a block
+        // that the cell map does not know.
+        if (!BlockList().InBounds(cell) || BlockList().Contains(cell) || !IsColorType(type)) {
+            Debug::LogError("Saved board entry (" + std::to_string(cell.x) + ", " +
+                            std::to_string(cell.y) + ") type " +
+                            std::to_string(static_cast<int>(type)) + " is left out");
+            continue;
+        }
+        const Vector3* centre = BlockPosList().Find(cell);
+        O_Block* block = TakeBlock(BlockKind::Color, centre ? *centre : CellCentre(cell));
+        if (!block)
+            continue;
+        block->Init(type, size, cell);
+        AddBlock(cell, *block);
+    }
+
+    existBlockTypes = ColorsOnBoard();
+
+    for (int y = 0; y < heightBlockCount; ++y)
+        for (int x = 0; x < widthBlockCount; ++x)
+            if (O_Block* block = BlockAt(Cell{x, y}))
+                block->ActiveBlockSprite(true);
+
+    if (CheckClear()) {
+        ClearPopBlock();
+        return;
+    }
+    if (IOnceGameFlow* flow = Flow())
+        flow->SaveOnGoingGame();
+    isPossibleTouch = true;
+}
+
+engine::Routine O_Board_OnceGame::InitBoardCor(int startHeight) {
+    for (int y = std::max(startHeight, 0); y < heightBlockCount; ++y) {
+        for (int x = 0; x < widthBlockCount; ++x)
+            if (O_Block* block = BlockAt(Cell{x, y}))
+                block->ActiveBlockSprite(false);
+        co_await engine::WaitForSeconds{kRevealRowTime};
+    }
+    isPossibleTouch = true;
+}
+
+void O_Board_OnceGame::FillEmpty() {
+    isPossibleTouch = false;
+    int startRow = widthBlockCount;
+    const float size = BlockSize();
+    if (existBlockTypes.empty())
+        Debug::LogError("Refill has no colours to draw from; the board stays as it is");
+    for (int x = 0; x < widthBlockCount && !existBlockTypes.empty(); ++x) {
+        for (int y = 0; y < heightBlockCount; ++y) {
+            const Cell cell{x, y};
+            if (BlockAt(cell))
+                continue;
+            startRow = std::min(startRow, y);
+            const BlockType type = existBlockTypes[static_cast<std::size_t>(
+                engine::Random::Range(0, static_cast<int>(existBlockTypes.size())))];
+            const Vector3 centre = CellCentre(cell);
+            O_Block* block = TakeBlock(BlockKind::Color, centre);
+            if (!block)
+                continue;
+            block->Init(type, size, cell);
+            AddBlock(cell, *block);
+            if (!BlockPosList().Contains(cell))
+                SetBlockPos(cell, centre);
+        }
+    }
+    StartCoroutine(InitBoardCor(startRow));
+}
+
+// --- taps ---
+
+void O_Board_OnceGame::TouchBlock(O_Block* block) {
+    if (!block)
+        return;
+    if (block->FocusType() == BlockFocusType::Focus)
+        TouchFocusedBlock(*block);
+    else
+        TouchUnfocusedBlock(*block);
+}
+
+void O_Board_OnceGame::TouchFocusedBlock(O_Block& block) {
+    if (IsTutorial()) {
+        OnceBoardServices().SetTutorialProgress(TutorialProgress::CreateRoom);
+        if (IOnceGameUI* ui = UI())
+            ui->NextTutorial(isFocusingBlock);
+    }
+    const Cell cell = block.Grid();
+    switch (nowItemState) {
+    case ItemType::None:
+        linkedBlocks.clear();
+        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
+        PopBlocks(linkedBlocks, true);
+        break;
+    case ItemType::Destroy1Block:
+        linkedBlocks.assign(1, cell);
+        if (PopBlocks(linkedBlocks, false))
+            BoardItems::ReportItemUsed(this, ItemType::Destroy1Block);
+        break;
+    case ItemType::DestroyAll1Color:
+        linkedBlocks.clear();
+        BoardItems::CheckSameColorBlocks(*this, cell);
+        if (PopBlocks(linkedBlocks, true))
+            BoardItems::ReportItemUsed(this, ItemType::DestroyAll1Color);
+        break;
+    default: // ChangeColor waits for the picker
+        break;
+    }
+    isFocusingBlock = false;
+}
+
+void O_Board_OnceGame::TouchUnfocusedBlock(O_Block& block) {
+    const Cell cell = block.Grid();
+    linkedBlocks.clear();
+    switch (nowItemState) {
+    case ItemType::None:
+        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
+        FocusBlocks(linkedBlocks);
+        if (linkedBlocks.size() > 1 && IsTutorial())
+            if (IOnceGameUI* ui = UI())
+                ui->NextTutorial(false);
+        break;
+    case ItemType::Destroy1Block:
+        linkedBlocks.assign(1, cell);
+        FocusBlocks(linkedBlocks);
+        break;
+    case ItemType::DestroyAll1Color:
+        BoardItems::CheckSameColorBlocks(*this, cell);
+        FocusBlocks(linkedBlocks);
+        break;
+    case ItemType::ChangeColor:
+        linkedBlocks.assign(1, cell);
+        if (FocusBlocks(linkedBlocks)) {
+            Vector3 screen = block.transform()->position();
+            if (engine::Camera* cam = engine::Camera::main())
+                screen = cam->WorldToScreenPoint(screen);
+            if (IOnceGameUI* ui = UI())
+                ui->ControlActiveChangeColorPanel(true, screen, block.BlockType());
+        }
+        break;
+    default:
+        break;
+    }
+    isFocusingBlock = true;
+}
+
+bool O_Board_OnceGame::AcceptsSelection(const std::vector<Cell>& linked) const {
+    if (linked.size() < 2 && nowItemState != ItemType::Destroy1Block &&
+        nowItemState != ItemType::ChangeColor)
+        return false;
+    if (linked.empty())
+        return false;
+    const O_Block* first = BlockAt(linked.front());
+    if (!first || IsBottomOrCount(first))
+        return false;
+    if (linked.size() == 2 && (IsCount(BlockAt(linked[0])) || IsCount(BlockAt(linked[1]))))
+        return false;
+    return true;
+}
+
+bool O_Board_OnceGame::FocusBlocks(std::vector<Cell>& linked) {
+    if (!AcceptsSelection(linked))
+        return false;
+    UnfocusAllBlocks();
+    int count = 0;
+    BlockType color = BlockType::Blue;
+    for (const Cell& cell : linked) {
+        O_Block* block = BlockAt(cell);
+        if (!block)
+            continue;
+        block->FocusBlock(true);
+        if (!IsCount(block)) {
+            ++count;
+            color = block->BlockType();
+        }
+    }
+    if (IOnceGameFlow* flow = Flow())
+        flow->FocusBlock(true, count, color);
+    return true;
+}
+
+bool O_Board_OnceGame::PopBlocks(std::vector<Cell>& linked, bool) {
+    // Every pop here scores its listed cells, a single block of an item too.
+    if (!AcceptsSelection(linked))
+        return false;
+    isPossibleTouch = false;
+    StartCoroutine(PopBlocksCor(linked, static_cast<int>(linked.size())));
+    if (IOnceGameFlow* flow = Flow())
+        flow->FocusBlock(false, 0, BlockType::Blue);
+    return true;
+}
+
+void O_Board_OnceGame::UnfocusAllBlocks() {
+    for (O_Block* block : Blocks())
+        if (block)
+            block->FocusBlock(false);
+    if (IOnceGameFlow* flow = Flow())
+        flow->FocusBlock(false, 0, BlockType::Blue);
+}
+
+// --- the pop ---
+
+void O_Board_OnceGame::RaiseSizeCounter(int n) {
+    IOnceGameFlow* flow = Flow();
+    if (!flow)
+        return;
+    if (n >= 11)
+        flow->SetPopAwesomeCount(flow->PopAwesomeCount() + 1);
+    else if (n >= 8)
+        flow->SetPopCoolCount(flow->PopCoolCount() + 1);
+    else if (n >= 6)
+        flow->SetPopGoodCount(flow->PopGoodCount() + 1);
+}
+
+engine::Routine O_Board_OnceGame::PopBlocksCor(std::vector<Cell> linked, int gainScoreBlockCount) {
+    const O_Block* first = linked.empty() ? nullptr : BlockAt(linked.front());
+    const BlockType popColor = first ? first->BlockType() : BlockType::Blue;
+    int popIndex = 1;
+    O_Block_Color::comboPopCount = 0;
+    PopGapStepper gaps;
+    const float shakePower = kPopShakePowerPerCell * static_cast<float>(linked.size());
+    std::vector<Cell> survivors;
+
+    for (const Cell& cell : linked) {
+        const float gap = gaps.Next();
+        O_Block* block = BlockAt(cell);
+        if (!block) {
+            Debug::LogError("A popped cell (" + std::to_string(cell.x) + ", " +
+                            std::to_string(cell.y) + ") holds no block; it is passed over");
+            continue;
+        }
+        const BlockType type = block->BlockType();
+        if (auto* count = dynamic_cast<O_Block_Count*>(block)) {
+            if (!count->ReduceRemainCount())
+                survivors.push_back(cell);
+        } else {
+            block->PopBlock();
+        }
+        CreatePopBlockParticle(type, popIndex, block->transform()->position(), kPopParticleDelay);
+        if (popIndex >= kPopShakeFromIndex)
+            if (IPuzzleCamera* camera = Camera())
+                camera->ShakeCameraPos(kPopShakeTime, shakePower, 1);
+        ++popIndex;
+        co_await engine::WaitForSeconds{gap};
+    }
+
+    for (const Cell& s : survivors)
+        linked.erase(std::remove(linked.begin(), linked.end(), s), linked.end());
+
+    const SizeReward reward = SizeRewardFor(gainScoreBlockCount);
+    if (reward.counter != SizeReward::Counter::None) {
+        RaiseSizeCounter(gainScoreBlockCount);
+        OnceBoardServices().PlaySFX(SFX::GoodPop);
+        if (IOnceGameUI* ui = UI())
+            ui->ActiveMainGameShow(reward.banner);
+        IOnceGameFlow* flow = Flow();
+        if (flow)
+            flow->GainCoin(reward.coins);
+        if (flow && reward.keys > 0)
+            flow->GainKey(reward.keys);
+    }
+    if (IOnceGameFlow* flow = Flow())
+        flow->AfterPopBlock(gainScoreBlockCount, popColor);
+    if (IPuzzleCamera* camera = Camera())
+        camera->ShakeCameraSize(reward.cameraSizeRate);
+
+    co_await engine::WaitForSeconds{kAfterPopWait};
+    UpdateBoard(std::move(linked));
+}
+
+// --- the settle ---
+
+engine::Routine O_Board_OnceGame::UpdateBoardCor(std::vector<Cell> linked) {
+    engine::Routine settle = SettleBlocks(std::move(linked));
+    co_await settle;
+    // A failed settle was logged by the base; the clear test still decides, so
+    // the game goes on instead of waiting with its input closed.
+    if (CheckClear()) {
+        ClearPopBlock();
+        if (IsTutorial())
+            if (IOnceGameUI* ui = UI())
+                ui->NextTutorial(false);
+        co_return;
+    }
+    if (IOnceGameFlow* flow = Flow())
+        flow->SaveOnGoingGame();
+    isPossibleTouch = true;
+}
+
+// --- the end ---
+
+void O_Board_OnceGame::ClearPopBlock() {
+    // The end can start with the input open (a colour change that broke the last
+    // pair); taps during the sweep would pop and settle the blocks being swept.
+    isPossibleTouch = false;
+    if (isEnding_)
+        return;
+    isEnding_ = true;
+    if (IOnceGameUI* ui = UI())
+        ui->InactiveTutorial();
+    StartCoroutine(ClearPopBlockCor());
+}
+
+engine::Routine O_Board_OnceGame::ClearPopBlockCor() {
+    IOnceGameFlow* startFlow = Flow();
+    scoreBeforeSweep_ = startFlow ? std::optional<int>(startFlow->NowTotalScore()) : std::nullopt;
+
+    const bool emptied = BlockList().Empty();
+    for (O_Block* block : Blocks())
+        if (block)
+            block->ShakeSprite(1.0f, 0.6f, 40);
+    if (!emptied)
+        co_await engine::WaitForSeconds{kSweepStartWait};
+
+    PopGapStepper gaps;
+    for (int y = heightBlockCount - 1; y >= 0; --y) {
+        const float gap = gaps.Next();
+        for (int x = 0; x < widthBlockCount; ++x) {
+            O_Block* block = BlockAt(Cell{x, y});
+            if (!block)
+                continue;
+            O_Block_Color::comboPopCount = 0;
+            if (IOnceGameFlow* flow = Flow())
+                flow->GainScoreRemainBlock();
+            block->PopBlock();
+            CreatePopBlockParticle(block->BlockType(), kSweepParticleIndex,
+                                   block->transform()->position(), kPopParticleDelay);
+            if (IPuzzleCamera* camera = Camera())
+                camera->ShakeCameraPos(kSweepShakeTime, kSweepShakePower, 1);
+            co_await engine::WaitForSeconds{gap};
+        }
+    }
+
+    if (IOnceGameFlow* flow = Flow())
+        flow->SaveOnGoingGame();
+
+    auto waitBanner = [this]() -> bool {
+        IOnceGameUI* ui = ui_.get();
+        return ui && ui->IsShowPlaying();
+    };
+    float waited = 0.0f;
+    while (waitBanner() && waited < kBannerWaitLimit) {
+        co_await engine::NextFrame{};
+        waited += engine::Time::deltaTime();
+    }
+
+    if (emptied) {
+        if (IOnceGameUI* ui = UI())
+            ui->ActiveMainGameShow(MainGameShowType::Perfect);
+        if (IOnceGameFlow* flow = Flow())
+            flow->GainCoin(VarList::mainGameRewardCoinPopPerfect);
+        co_await engine::WaitForSeconds{0.2f};
+        OnceBoardServices().PlaySFX(SFX::Perfect);
+        co_await engine::WaitForSeconds{0.5f};
+        for (int i = 0; i < 3; ++i) {
+            OnceBoardServices().PlaySFX(SFX::Firework);
+            co_await engine::WaitForSeconds{0.05f};
+        }
+        waited = 0.0f;
+        while (waitBanner() && waited < kBannerWaitLimit) {
+            co_await engine::NextFrame{};
+            waited += engine::Time::deltaTime();
+        }
+    }
+
+    if (IOnceGameUI* ui = UI())
+        ui->ActiveMainGameShow(MainGameShowType::Clear);
+    if (IOnceGameFlow* flow = Flow()) {
+        flow->GainCoin(VarList::mainGameRewardCoinClear);
+        flow->GainKey(1);
+    }
+    co_await engine::WaitForSeconds{0.2f};
+    OnceBoardServices().PlaySFX(SFX::Clear);
+    co_await engine::WaitForSeconds{0.8f};
+    if (IOnceGameFlow* flow = Flow())
+        flow->EndUIShow();
+}
+
+// --- tutorial hooks ---
+
+Cell O_Board_OnceGame::TutorialCell(int tutorialIndex) {
+    const engine::Vector2 v =
+        tutorialIndex <= 1 ? VarList::_tutorialTouchBlock1 : VarList::_tutorialTouchBlock2;
+    return Cell::FromFloats(v.x, v.y);
+}
+
+engine::Transform* O_Board_OnceGame::GetBlockTrans(int tutorialIndex) const {
+    const O_Block* block = BlockAt(TutorialCell(tutorialIndex));
+    return block ? block->transform() : nullptr;
+}
+
+void O_Board_OnceGame::TouchTutorialBlock(int tutorialIndex) {
+    if (!isPossibleTouch)
+        return;
+    if (O_Block* block = BlockAt(TutorialCell(tutorialIndex)))
+        TouchBlock(block);
+}

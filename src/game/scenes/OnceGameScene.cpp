@@ -1,0 +1,260 @@
+#include "game/scenes/OnceGameScene.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/render/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ObjectPool.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/backend/popups/UI_PopUp_DuplicateLogin.h"
+#include "game/core/S_PopUpController.h"
+#include "game/core/UI_PopUp_SimpleNotice.h"
+#include "game/core/widgets/S_ResourceTable.h"
+#include "game/puzzle/board/BoardPrefabs.h"
+#include "game/puzzle/board/items/O_BoardBack.h"
+#include "game/puzzle/board/once/O_Board_OnceGame.h"
+#include "game/puzzle/modes/camera/S_CameraController.h"
+#include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
+#include "game/puzzle/modes/once/S_UIController_OnceGame.h"
+#include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+const Color kWhite(1, 1, 1, 1);
+constexpr float kBoardSpan = 5.5f; // world units across the 11 cells
+constexpr int kBlockLayer = 8;
+constexpr int kBoardBackLayer = 9;
+
+engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 size, Vector2 pos) {
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(pos);
+    return rect;
+}
+
+engine::Image* AddImage(GameObject* go, const std::string& sprite, Color color) {
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    return image;
+}
+
+engine::Text* AddText(GameObject* parent, const char* name, Vector2 anchor, Vector2 size,
+                      Vector2 pos, const std::string& text, int fontSize) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    Place(go, anchor, size, pos);
+    auto* t = go->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = kWhite;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::ObjectPool* MakePool(GameObject* parent, const char* name, engine::PrefabFactory prefab) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    auto* pool = go->AddComponent<engine::ObjectPool>();
+    pool->prefab = std::move(prefab);
+    return pool;
+}
+
+// An anchor object for the opening's moves: the element starts off screen by `offset`
+// from where the anchor sits.
+engine::Transform* MovingPanel(GameObject* root, const char* name, Vector2 anchor, Vector2 size,
+                               Vector2 pos, Vector2 offset, engine::Transform*& target) {
+    GameObject* at = GameObject::Create(std::string(name) + "MovePos", root->transform());
+    Place(at, anchor, size, pos);
+    GameObject* panel = GameObject::Create(name, root->transform());
+    Place(panel, anchor, size, pos + offset);
+    AddImage(panel, "Panel_Dark", Color(1, 1, 1, 0.85f));
+    target = at->transform();
+    return panel->transform();
+}
+
+O_Board_OnceGame* BuildBoard() {
+    engine::LayerMask::SetLayerName(kBlockLayer, "Block");
+    engine::LayerMask::SetLayerName(kBoardBackLayer, "BoardBack");
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 0, -10});
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 6;
+    camera->backgroundColor = Color(0.16f, 0.2f, 0.32f, 1);
+    cam->AddComponent<S_CameraController>();
+
+    GameObject* root = GameObject::Create("Board");
+    root->transform()->SetLocalScale({0, 0, 0}); // grows in with InitBoardSize
+    const float half = kBoardSpan / 2;
+    GameObject* left = GameObject::Create("LeftBottom", root->transform());
+    left->transform()->SetPosition({-half, -half, 0});
+    GameObject* right = GameObject::Create("RightBottom", root->transform());
+    right->transform()->SetPosition({half, -half, 0});
+    auto* board = root->AddComponent<O_Board_OnceGame>();
+    board->boardLeftBottomPos = left->transform();
+    board->boardRightBottomPos = right->transform();
+    board->blockPool_Color = MakePool(root, "ColorPool", BoardPrefabs::ColorBlock(kBoardSpan));
+    board->popBlockParticlePool = MakePool(root, "PopPool", BoardPrefabs::PopBlockParticle());
+
+    GameObject* back = GameObject::Create("BoardBack", root->transform());
+    back->SetLayer(kBoardBackLayer);
+    back->AddComponent<engine::BoxCollider2D>()->size = Vector2{kBoardSpan, kBoardSpan};
+    back->AddComponent<O_BoardBack>()->board = board;
+    return board;
+}
+
+S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
+    GameObject* root = GameObject::Create("OnceGameUI", canvas);
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    root->SetActive(false);
+    auto* ui = root->AddComponent<S_UIController_OnceGame>();
+
+    engine::Transform* moveTo = nullptr;
+    ui->backgroundBackTrans =
+        MovingPanel(root, "BackgroundBack", {0.5f, 1}, {1080, 420}, {0, -210}, {0, 600}, moveTo);
+    ui->backgroundBackMoveTrans = moveTo;
+    ui->backgroundFrontTrans =
+        MovingPanel(root, "BackgroundFront", {0.5f, 0}, {1080, 300}, {0, 150}, {0, -600}, moveTo);
+    ui->backgroundFrontMoveTrans = moveTo;
+    engine::Transform* coinPanel =
+        MovingPanel(root, "CoinPanel", {0, 1}, {300, 90}, {170, -80}, {-500, 0}, moveTo);
+    ui->coinPanelTrans = coinPanel;
+    ui->coinPanelMoveTrans = moveTo;
+    engine::Transform* keyPanel =
+        MovingPanel(root, "KeyPanel", {0, 1}, {300, 90}, {170, -180}, {-500, 0}, moveTo);
+    ui->keyPanelTrans = keyPanel;
+    ui->keyPanelMoveTrans = moveTo;
+    engine::Transform* bonusPanel =
+        MovingPanel(root, "HighScoreBonusPanel", {1, 1}, {360, 90}, {-200, -80}, {500, 0}, moveTo);
+    ui->highScoreBonusPanelTrans = bonusPanel;
+    ui->highScoreBonusPanelMoveTrans = moveTo;
+
+    auto panelIcon = [](engine::Transform* panel, const char* sprite) {
+        GameObject* go = GameObject::Create("Icon", panel);
+        Place(go, {0, 0.5f}, {70, 70}, {45, 0});
+        AddImage(go, sprite, kWhite);
+    };
+    panelIcon(coinPanel, "Icon_Coin");
+    panelIcon(keyPanel, "Icon_Key");
+    panelIcon(bonusPanel, "Icon_Crown");
+    ui->gainCoinText =
+        AddText(coinPanel->gameObject(), "GainCoinText", {0.5f, 0.5f}, {280, 80}, {0, 0}, "0", 44);
+    ui->gainKeyText =
+        AddText(keyPanel->gameObject(), "GainKeyText", {0.5f, 0.5f}, {280, 80}, {0, 0}, "0", 44);
+    ui->topScoreBonusText = AddText(bonusPanel->gameObject(), "TopScoreBonusText", {0.5f, 0.5f},
+                                    {340, 80}, {0, 0}, "0", 40);
+
+    auto grows = [&](const char* name, Vector2 pos, const std::string& text, int size) {
+        engine::Text* t = AddText(root, name, {0.5f, 1}, {600, 90}, pos, text, size);
+        t->transform()->SetLocalScale({0, 0, 0});
+        return t;
+    };
+    engine::Text* scoreHeader = grows("ScoreHeaderText", {0, -80}, "SCORE", 40);
+    ui->scoreHeaderTextTrans = scoreHeader->transform();
+    ui->totalScoreText = grows("TotalScoreText", {0, -150}, "0", 64);
+    ui->scoreTextTrans = ui->totalScoreText->transform();
+    ui->topScoreHeaderText = grows("TopScoreHeaderText", {0, -230}, "BEST", 34);
+    ui->highScoreHeaderTextTrans = ui->topScoreHeaderText->transform();
+    ui->topScoreText = grows("TopScoreText", {0, -285}, "0", 44);
+    ui->highScoreTextTrans = ui->topScoreText->transform();
+    GameObject* setting = GameObject::Create("SettingButton", root->transform());
+    Place(setting, {1, 1}, {110, 110}, {-80, -200});
+    AddImage(setting, "Button_Gray", kWhite);
+    setting->AddComponent<engine::Button>();
+    setting->transform()->SetLocalScale({0, 0, 0});
+    ui->settingButtonTrans = setting->transform();
+
+    // The focused group: icon and "x n = score", shown by scaling its height.
+    GameObject* focus = GameObject::Create("FocusingBlockCountPanel", root->transform());
+    Place(focus, {0.5f, 0}, {520, 110}, {0, 380});
+    AddImage(focus, "Panel_Dark", Color(1, 1, 1, 0.85f));
+    focus->transform()->SetLocalScale({1, 0, 1});
+    ui->focusingBlockCountPanelTrans = focus->transform();
+    GameObject* icon = GameObject::Create("Icon", focus->transform());
+    Place(icon, {0, 0.5f}, {90, 90}, {70, 0});
+    ui->focusingBlockIconImage = AddImage(icon, "", kWhite);
+    ui->focusingBlockCountText =
+        AddText(focus, "CountText", {0.5f, 0.5f}, {360, 90}, {50, 0}, "", 48);
+
+    // Banners, each hidden until it plays.
+    GameObject* banners = GameObject::Create("ShowPanel", root->transform());
+    banners->AddComponent<engine::RectTransform>()->Stretch();
+    auto* show = banners->AddComponent<UI_PopResultShowPanel>();
+    // The banners are drawn words, like the rest of the art: not translated.
+    auto banner = [&](const char* name, const char* word) {
+        GameObject* go = GameObject::Create(name, banners->transform());
+        Place(go, {0.5f, 0.5f}, {800, 200}, {0, 200});
+        AddText(go, "Text", {0.5f, 0.5f}, {800, 200}, {0, 0}, word, 96)->fontStyle =
+            engine::Text::FontStyle::Bold;
+        go->SetActive(false);
+        return engine::Ref<GameObject>(go);
+    };
+    show->goodPanel = banner("GoodPanel", "Good!");
+    show->coolPanel = banner("CoolPanel", "Cool!");
+    show->awesomePanel = banner("AwesomePanel", "Awesome!");
+    show->perfectPanel = banner("PerfectPanel", "Perfect!");
+    show->clearPanel = banner("ClearPanel", "Clear!");
+    ui->showPanel = show;
+
+    GameObject* description = GameObject::Create("ItemDescriptionPanel", root->transform());
+    Place(description, {0.5f, 0}, {900, 160}, {0, 560});
+    AddImage(description, "Panel_Dark", Color(1, 1, 1, 0.9f));
+    ui->itemDescriptionPanelTrans = description->transform();
+    ui->itemDescriptionText =
+        AddText(description, "Text", {0.5f, 0.5f}, {860, 140}, {0, 0}, "", 36);
+
+    GameObject* cover = GameObject::Create("NotTouchCover", root->transform());
+    cover->AddComponent<engine::RectTransform>()->Stretch();
+    AddImage(cover, "", Color(0, 0, 0, 0));
+    ui->notTouchCover = cover;
+
+    GameObject* popUps = GameObject::Create("PopUps", root->transform());
+    popUps->AddComponent<engine::RectTransform>()->Stretch();
+    popUps->AddComponent<S_PopUpController>();
+    UI_PopUp_SimpleNotice::Create(popUps->transform());
+    UI_PopUp_DuplicateLogin::Create(popUps->transform());
+
+    GameObject* fade = GameObject::Create("FadeImage", root->transform());
+    fade->AddComponent<engine::RectTransform>()->Stretch();
+    ui->fadeImage = AddImage(fade, "Shape_White", Color(0, 0, 0, 1));
+
+    root->SetActive(true);
+    return ui;
+}
+
+} // namespace
+
+S_FlowController_OnceGame* BuildOnceGameScene() {
+    GameObject::Create("ResourceTable")->AddComponent<S_ResourceTable>();
+    O_Board_OnceGame* board = BuildBoard();
+
+    auto* canvasGo = GameObject::CreateWith<engine::RectTransform>("Canvas");
+    canvasGo->AddComponent<engine::Canvas>();
+    S_UIController_OnceGame* ui = BuildInterface(canvasGo->transform());
+    S_LoadingPanelController::Create(canvasGo->transform());
+
+    auto* flow = GameObject::Create("FlowController")->AddComponent<S_FlowController_OnceGame>();
+    flow->board = board;
+    flow->SetScreen(ui);
+    board->SetFlow(flow);
+    board->SetUI(ui);
+    return flow;
+}
+
+void RegisterOnceGameScene() {
+    engine::SceneManager::RegisterScene(GameScenes::kOnceGame,
+                                        [](engine::Scene) { BuildOnceGameScene(); });
+}

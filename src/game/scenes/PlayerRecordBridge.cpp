@@ -1,0 +1,68 @@
+#include "game/scenes/PlayerRecordBridge.h"
+
+#include <memory>
+
+#include "game/backend/login/S_LogInUIController.h"
+#include "game/backend/popups/UI_PopUp_SetName.h"
+#include "game/core/data/M_DataManager.h"
+#include "game/core/record/C_DBUser.h"
+#include "game/core/record/C_DailyAchievementData.h"
+#include "game/lobby/S_LobbyUIController.h"
+
+namespace {
+
+C_DBUser* Record() {
+    auto* data = M_DataManager::Instance();
+    return data ? data->DBUser() : nullptr;
+}
+
+class LaunchRecord final : public ILaunchRecord {
+public:
+    void LoadUser(const nlohmann::json& userData) override {
+        if (auto* user = Record())
+            user->LoadUser(userData);
+    }
+    void NewUser(std::function<void()> successCallBack,
+                 std::function<void()> failedCallBack) override {
+        auto* user = Record();
+        if (!user) {
+            if (failedCallBack)
+                failedCallBack();
+            return;
+        }
+        user->NewUser(std::move(successCallBack), std::move(failedCallBack));
+    }
+};
+
+class LobbyRecord final : public ILobbyRecord {
+public:
+    bool IsCompletedTutorial() const override {
+        auto* user = Record();
+        return user && user->isCompletedTutorial;
+    }
+    int TopScore() const override {
+        auto* user = Record();
+        return user ? static_cast<int>(user->topScore) : 0;
+    }
+    int GainedRewardScore() const override {
+        auto* user = Record();
+        return user ? static_cast<int>(user->gainedRewardScore) : 0;
+    }
+    std::vector<AchievementKind> TodayDailyAchievements() const override {
+        auto* user = Record();
+        if (!user || !user->dailyAchievementData)
+            return {};
+        return user->dailyAchievementData->dailyAchievementList;
+    }
+};
+
+} // namespace
+
+void InstallPlayerRecordBridge() {
+    S_LogInUIController::SetLaunchRecord(std::make_shared<LaunchRecord>());
+    S_LobbyUIController::SetLobbyRecord(std::make_shared<LobbyRecord>());
+    UI_PopUp_SetName::SetNameSaver([](const std::string& name, std::function<void()> done) {
+        if (auto* user = Record())
+            user->UpdateUserName(name, std::move(done));
+    });
+}
