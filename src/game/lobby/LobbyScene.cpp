@@ -11,6 +11,9 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/assets/S_AssetGainShowController.h"
+#include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/store/assetless/UI_PopUp_Assetless.h"
 
 namespace {
 
@@ -45,23 +48,6 @@ engine::Text* AddText(engine::GameObject* go, const std::string& text, int size,
     t->alignment = align;
     t->raycastTarget = false;
     return t;
-}
-
-// One currency slot of the asset bar: a plate, its icon and its amount.
-void AddAssetSlot(engine::Transform* bar, const std::string& name, const std::string& icon,
-                  float x) {
-    engine::GameObject* slot = engine::GameObject::Create(name, bar);
-    Place(slot, {0.5f, 0.5f}, {300, 90}, {x, 0});
-    AddImage(slot, "Panel_Dark", engine::Color(1, 1, 1, 0.85f), true);
-    engine::GameObject* iconGo = engine::GameObject::Create("Icon", slot->transform());
-    Place(iconGo, {0, 0.5f}, {100, 100}, {30, 0});
-    AddImage(iconGo, icon, kWhite);
-    engine::GameObject* amount = engine::GameObject::Create("Amount", slot->transform());
-    auto* rect = amount->AddComponent<engine::RectTransform>();
-    rect->Stretch();
-    rect->SetOffsetMin({90, 0});
-    rect->SetOffsetMax({-20, 0});
-    AddText(amount, "0", 40, kWhite, engine::TextAnchor::MiddleRight);
 }
 
 engine::Button* AddIconButton(engine::Transform* parent, const std::string& name,
@@ -114,9 +100,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     barRect->SetSizeDelta({0, 150});
     barRect->SetAnchoredPosition({0, -75});
     auto* barGroup = bar->AddComponent<engine::CanvasGroup>();
-    AddAssetSlot(bar->transform(), "Heart", "Icon_Heart", -330);
-    AddAssetSlot(bar->transform(), "Coin", "Icon_Coin", 0);
-    AddAssetSlot(bar->transform(), "Gem", "Icon_Gem", 330);
+    UI_AssetPanel* assetBar = UI_AssetPanel::Create(bar->transform());
 
     auto* settings = AddIconButton(root->transform(), "TopSettingButton", "Button_Gray",
                                    "Glyph_Settings", {1, 1}, {-80, -230}, 120);
@@ -155,6 +139,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_ButtonNotice::Create(popUps->transform());
     UI_PopUp_SetName::Create(popUps->transform());
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
+    UI_PopUp_Assetless::Create(popUps->transform());
 
     auto* c = root->AddComponent<S_LobbyUIController>();
     c->assetPanel = barGroup;
@@ -171,6 +156,8 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
         }
     });
     root->SetActive(true);
+    // Flying reward icons draw above the lobby and land on the bar's slots.
+    S_AssetGainShowController::Create(canvas, *assetBar);
     S_LoadingPanelController::Create(canvas);
     return c;
 }

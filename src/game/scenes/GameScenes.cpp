@@ -25,6 +25,7 @@
 #include "game/core/record/C_DBUser.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/lobby/LobbyScene.h"
+#include "game/lobby/popups/UI_PopUp_Exit.h"
 #include "game/marketing/M_AdsManager.h"
 #include "game/marketing/M_FacebookManager.h"
 #include "game/marketing/M_SingularManager.h"
@@ -95,6 +96,19 @@ engine::Transform* MakeCanvas() {
     return canvas->transform();
 }
 
+// The lobby with the quit confirmation its back key toggles. The canvas stays inactive
+// while the pop-up is added so the lobby's pop-up controller registers it on waking.
+void BuildLobby() {
+    engine::Transform* canvas = MakeCanvas();
+    canvas->gameObject()->SetActive(false);
+    BuildLobbyScene(canvas);
+    if (engine::Transform* popUps = canvas->Find("Lobby/PopUps"))
+        UI_PopUp_Exit::Create(popUps);
+    else
+        Debug::LogError("The lobby has no pop-up layer; \"Exit\" is missing.");
+    canvas->gameObject()->SetActive(true);
+}
+
 void BuildLogIn() {
     engine::Transform* canvas = MakeCanvas();
     S_LogInUIController::Create(canvas);
@@ -115,6 +129,6 @@ void RegisterGameScenes(const engine::Settings* settings) {
     engine::SceneManager::RegisterScene(
         GameScenes::kLogIn, [](engine::Scene) { BuildLogIn(); }, 1);
     engine::SceneManager::RegisterScene(
-        GameScenes::kLobby, [](engine::Scene) { BuildLobbyScene(MakeCanvas()); }, 2);
+        GameScenes::kLobby, [](engine::Scene) { BuildLobby(); }, 2);
     RegisterOnceGameScene();
 }

@@ -14,8 +14,11 @@
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/backend/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/core/S_PopUpController.h"
+#include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/S_ResourceTable.h"
+#include "game/lobby/popups/UI_PopUp_Exit.h"
+#include "game/lobby/popups/UI_PopUp_Setting.h"
 #include "game/puzzle/board/BoardPrefabs.h"
 #include "game/puzzle/board/items/O_BoardBack.h"
 #include "game/puzzle/board/once/O_Board_OnceGame.h"
@@ -173,7 +176,13 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     GameObject* setting = GameObject::Create("SettingButton", root->transform());
     Place(setting, {1, 1}, {110, 110}, {-80, -200});
     AddImage(setting, "Button_Gray", kWhite);
-    setting->AddComponent<engine::Button>();
+    GameObject* gear = GameObject::Create("Glyph", setting->transform());
+    Place(gear, {0.5f, 0.5f}, {70, 70}, {0, 0});
+    AddImage(gear, "Glyph_Settings", kWhite)->raycastTarget = false;
+    setting->AddComponent<engine::Button>()->onClick.AddListener([] {
+        if (auto* popUps = S_PopUpController::Instance())
+            popUps->OpenPopUp(GameScenes::kOnceGameSetting);
+    });
     setting->transform()->SetLocalScale({0, 0, 0});
     ui->settingButtonTrans = setting->transform();
 
@@ -185,7 +194,8 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     ui->focusingBlockCountPanelTrans = focus->transform();
     GameObject* icon = GameObject::Create("Icon", focus->transform());
     Place(icon, {0, 0.5f}, {90, 90}, {70, 0});
-    ui->focusingBlockIconImage = AddImage(icon, "", kWhite);
+    // Any block until a group is focused: an empty picture would draw as a white bar.
+    ui->focusingBlockIconImage = AddImage(icon, "Block_Red", kWhite);
     ui->focusingBlockCountText =
         AddText(focus, "CountText", {0.5f, 0.5f}, {360, 90}, {50, 0}, "", 48);
 
@@ -224,7 +234,18 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     GameObject* popUps = GameObject::Create("PopUps", root->transform());
     popUps->AddComponent<engine::RectTransform>()->Stretch();
     popUps->AddComponent<S_PopUpController>();
+    // Registered in this order so the back key closes the give-up confirmation before the
+    // settings under it.
+    UI_PopUp_Exit::Create(popUps->transform());
+    auto* settings = UI_PopUp_Setting::Create(popUps->transform(), GameScenes::kOnceGameSetting,
+                                              UI_PopUp_Setting::Variant::OnceGame);
+    engine::Ref<S_UIController_OnceGame> self = ui;
+    settings->goLobbyFromMainGame = [self] {
+        if (auto* c = self.get())
+            c->ClickGoLobby();
+    };
     UI_PopUp_SimpleNotice::Create(popUps->transform());
+    UI_PopUp_ButtonNotice::Create(popUps->transform());
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
 
     GameObject* fade = GameObject::Create("FadeImage", root->transform());

@@ -4,7 +4,9 @@ class S_FlowController_OnceGame;
 
 namespace GameScenes {
 inline constexpr const char* kOnceGame = "OnceGame";
-}
+// The id of the one-off game's settings pop-up, opened by its settings button.
+inline constexpr const char* kOnceGameSetting = "Setting";
+} // namespace GameScenes
 
 // Registers the scene "OnceGame" (the main mode's one-off game) with the current engine
 // Driver, at the next free build index.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../backend/login/LaunchWorld.h"
+#include "engine/input/Input.h"
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/clock/M_TimeManager.h"
 #include "game/backend/firebase/M_PlatformLoginManager.h"
@@ -56,6 +57,35 @@ TEST(CompositionRoot, TheRunLongManagersLiveOnOneKeptObjectAndTheLoginRuns) {
     ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
     EXPECT_EQ(ObjectOf<M_GameManager>(), managers);
     EXPECT_EQ(ObjectOf<M_TimeManager>(), managers);
+}
+
+void PressBack(LaunchWorld& world) {
+    engine::Input::KeyPress(engine::KeyCode::Escape);
+    world.driver().Step(kFrame);
+    engine::Input::KeyRelease(engine::KeyCode::Escape);
+    world.Advance(1); // past the pop-up's tweens
+}
+
+// In the lobby the back key with nothing open asks to quit; a second one closes it.
+TEST(CompositionRoot, LobbyBackKeyTogglesTheQuitConfirmation) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "back");
+    ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
+    LaunchWorld::Login()->ClickSignInAnonymously();
+    ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
+    world.Advance(3);
+    auto* popUps = S_PopUpController::Instance();
+    ASSERT_NE(popUps, nullptr);
+    ASSERT_NE(popUps->Find("Exit"), nullptr);
+    // A new player may be asked for a name first: the back key closes that instead.
+    while (popUps->ClosePopUpLastLayer())
+        world.Advance(1);
+
+    PressBack(world);
+    EXPECT_TRUE(popUps->IsNowOpen("Exit"));
+    PressBack(world);
+    EXPECT_FALSE(popUps->IsNowOpen("Exit"));
+    EXPECT_FALSE(popUps->Find("Exit")->gameObject()->activeSelf());
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/services/Application.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Button.h"
 #include "game/core/M_EventManager.h"
+#include "game/core/S_PopUpController.h"
+#include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_DBUser.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
@@ -15,6 +19,13 @@
 #include "support/TempDir.h"
 
 namespace {
+
+void PressBack(engine::Driver& driver) {
+    engine::Input::KeyPress(engine::KeyCode::Escape);
+    driver.Step(0.01);
+    engine::Input::KeyRelease(engine::KeyCode::Escape);
+    driver.Run(40, 0.01); // past the pop-up's tweens
+}
 
 // The built scene plays a new game, saves it, and a retry resumes that save.
 TEST(OnceGameScene, NewGameThenRetryResumesTheSave) {
@@ -59,6 +70,68 @@ TEST(OnceGameScene, NewGameThenRetryResumesTheSave) {
     EXPECT_EQ(flow->NowTotalCoin(), 30) << "the new scene resumed the save";
     EXPECT_EQ(flow->NowTotalScore(), 432);
     EXPECT_EQ(flow->board->BlockList().Size(), 121u);
+    Debug::SetEchoToStderr(true);
+}
+
+// The back key toggles the quit confirmation; the settings button opens the settings,
+// whose give-up (once confirmed) drops the saved game and leaves for the lobby.
+TEST(OnceGameScene, BackKeyTogglesExitAndSettingsGiveUpLeavesForTheLobby) {
+    testsupport::TempDir dir;
+    engine::Driver driver;
+    engine::Services::UsePersistentDataFolder(dir.path());
+    Debug::SetEchoToStderr(false);
+    engine::Application::service().SetScreenSize(1080, 1920);
+
+    engine::GameObject* managers = engine::GameObject::Create("Managers");
+    engine::DontDestroyOnLoad(managers);
+    auto* data = managers->AddComponent<M_DataManager>();
+    data->dbUser = std::make_shared<C_DBUser>();
+    data->SetTutorialProgress(TutorialProgress::Complete);
+    managers->AddComponent<M_EventManager>();
+
+    RegisterOnceGameScene();
+    engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {});
+    engine::SceneManager::LoadScene(GameScenes::kOnceGame);
+    driver.Run(200, 0.01);
+    S_UIController_OnceGame* ui = S_UIController_OnceGame::Instance();
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(popUps, nullptr);
+    ASSERT_TRUE(C_OnGoingOnceGame().IsHaveOnGoingGame());
+
+    PressBack(driver);
+    EXPECT_TRUE(popUps->IsNowOpen("Exit"));
+    PressBack(driver);
+    EXPECT_FALSE(popUps->IsNowOpen("Exit"));
+    EXPECT_FALSE(popUps->Find("Exit")->gameObject()->activeSelf());
+
+    auto* settingButton = ui->settingButtonTrans->gameObject()->GetComponent<engine::Button>();
+    ASSERT_NE(settingButton, nullptr);
+    settingButton->onClick.Invoke();
+    driver.Run(40, 0.01);
+    ASSERT_TRUE(popUps->IsNowOpen(GameScenes::kOnceGameSetting));
+    // With the settings open the back key closes them, not opens "Exit".
+    PressBack(driver);
+    EXPECT_FALSE(popUps->IsNowOpen(GameScenes::kOnceGameSetting));
+    EXPECT_FALSE(popUps->IsNowOpen("Exit"));
+
+    settingButton->onClick.Invoke();
+    driver.Run(40, 0.01);
+    auto* giveUp =
+        popUps->Find(GameScenes::kOnceGameSetting)->transform()->Find("Panel/GiveUpButton");
+    ASSERT_NE(giveUp, nullptr);
+    giveUp->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    driver.Run(40, 0.01);
+    auto* notice = dynamic_cast<UI_PopUp_ButtonNotice*>(popUps->Find("ButtonNotice"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->isNowOpen) << "giving up asks first";
+    EXPECT_TRUE(C_OnGoingOnceGame().IsHaveOnGoingGame());
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), GameScenes::kOnceGame);
+
+    notice->ClickButton();
+    driver.Run(300, 0.01);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Lobby");
+    EXPECT_FALSE(C_OnGoingOnceGame().IsHaveOnGoingGame());
     Debug::SetEchoToStderr(true);
 }
 
