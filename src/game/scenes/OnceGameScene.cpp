@@ -25,6 +25,9 @@
 #include "game/puzzle/modes/camera/S_CameraController.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/puzzle/modes/once/S_UIController_OnceGame.h"
+#include "game/puzzle/modes/items/UI_ChangeColorPanel.h"
+#include "game/puzzle/modes/items/UI_ItemButton.h"
+#include "game/puzzle/modes/items/UI_VideoRewardShuffle.h"
 #include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
 
 namespace {
@@ -265,6 +268,20 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
     auto* canvasGo = GameObject::CreateWith<engine::RectTransform>("Canvas");
     canvasGo->AddComponent<engine::Canvas>();
     S_UIController_OnceGame* ui = BuildInterface(canvasGo->transform());
+    // Item buttons exist before the flow posts the starting counts.
+    float itemX = -360;
+    for (ItemType type : {ItemType::Destroy1Block, ItemType::ChangeColor, ItemType::BlockShuffle,
+                          ItemType::DestroyAll1Color, ItemType::Refill}) {
+        UI_ItemButton* button = UI_ItemButton::Create(canvasGo->transform(), type, board,
+                                                      {itemX, -820});
+        button->ui = ui;
+        ui->itemButtons.push_back(button);
+        itemX += 180;
+    }
+    UI_ChangeColorPanel* picker = UI_ChangeColorPanel::Create(canvasGo->transform(), board);
+    picker->ui = ui;
+    ui->changeColorPanel = picker;
+    UI_VideoRewardShuffle::Create(canvasGo->transform(), {400, -620});
     S_LoadingPanelController::Create(canvasGo->transform());
 
     auto* flow = GameObject::Create("FlowController")->AddComponent<S_FlowController_OnceGame>();

@@ -1,0 +1,69 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/EVENT_TYPE.h"
+#include "game/puzzle/board/ItemType.h"
+#include "game/puzzle/modes/once/OnceSceneParts.h"
+#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
+
+class O_Board;
+class S_UIController_OnceGame;
+
+// One in-game item's button: shows the item's count for this game and arms or
+// disarms the item on the board through the event bus. At most one button is armed,
+// because every armed button switches off when it hears another item armed.
+class UI_ItemButton : public engine::Component, public IOnceItemButton {
+public:
+    // --- scene references ---
+    engine::Ref<O_Board> board;
+    engine::Ref<engine::Image> buttonImage;
+    engine::Ref<engine::Transform> iconImageTrans;
+    engine::Ref<engine::Transform> countTextTrans;
+    engine::Ref<engine::Text> countText;
+    // The interface showing the item's description; the scene's one when unset.
+    engine::Ref<S_UIController_OnceGame> ui;
+    ItemType itemType = ItemType::None;
+
+    // --- state ---
+    bool isNowUsing = false;
+    int itemCount = 0;
+
+    // Where a spent count goes; the one-off flow controller when unset.
+    std::function<void(ItemType, int)> countSpent;
+
+    // A button with its picture, icon and count under `parent`, bound to ClickButton.
+    static UI_ItemButton* Create(engine::Transform* parent, ItemType itemType, O_Board* board,
+                                 engine::Vector2 anchoredPos = {0, 0});
+
+    // The description's translation key; empty for a value outside the items.
+    static const char* DescriptionKey(ItemType itemType);
+
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    void ClickButton();
+    void InitItemCount(const OnceItemCountList& counts);
+    void UseItem(ItemType usedType);
+    void ReduceItemCount(ItemType reducedType);
+    void UpdateItemCountText();
+    void ControlActiveButton(bool isActive);
+
+    void ActiveShow() override;
+    engine::Routine Active();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Listen(bool add);
+    S_UIController_OnceGame* Interface() const;
+
+    // Whether this button armed its item last. A shuffle armed by someone else (the
+    // free shuffle) is reported spent by the board too, but it uses up no owned item.
+    bool armedHere_ = false;
+    bool listening_ = false;
+};
