@@ -13,6 +13,7 @@
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 
 namespace {
@@ -140,6 +141,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_SetName::Create(popUps->transform());
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
     UI_PopUp_Assetless::Create(popUps->transform());
+    UI_PopUp_MainStart::Create(popUps->transform());
 
     auto* c = root->AddComponent<S_LobbyUIController>();
     c->assetPanel = barGroup;

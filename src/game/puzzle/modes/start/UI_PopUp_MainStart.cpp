@@ -1,0 +1,627 @@
+#include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
+
+#include <map>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/backend/M_FirebaseManager.h"
+#include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/core/EventManager.h"
+#include "game/core/M_GameManager.h"
+#include "game/core/S_PopUpController.h"
+#include "game/core/Translate.h"
+#include "game/core/data/M_DataManager.h"
+#include "game/core/record/C_AssetData.h"
+#include "game/core/record/C_DBUser.h"
+#include "game/core/record/C_Inventory.h"
+#include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/UI_ControlScaleOnClick.h"
+#include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/lobby/popups/PopUpLayout.h"
+#include "game/puzzle/modes/once/S_UIController_OnceGame.h"
+
+namespace {
+
+using engine::Ease;
+using engine::Transform;
+using engine::Vector3;
+
+constexpr float kGrowSeconds = 0.3f;
+
+// Stops what the element is doing and scales it back to full size.
+void Grow(Transform* t, Ease ease) {
+    if (!t)
+        return;
+    engine::Tween::Kill(t);
+    engine::Tween::Scale(t, Vector3::one(), kGrowSeconds).SetEase(ease).SetTarget(t);
+}
+
+void GrowDefault(Transform* t) {
+    if (!t)
+        return;
+    engine::Tween::Kill(t);
+    engine::Tween::Scale(t, Vector3::one(), kGrowSeconds).SetTarget(t);
+}
+
+enum class Axis { Width, Height, Uniform };
+
+void Collapse(Transform* t, Axis axis) {
+    if (!t)
+        return;
+    engine::Tween::Kill(t);
+    Vector3 s = t->localScale();
+    switch (axis) {
+    case Axis::Width:
+        s.x = 0;
+        break;
+    case Axis::Height:
+        s.y = 0;
+        break;
+    case Axis::Uniform:
+        s = Vector3::zero();
+        break;
+    }
+    t->SetLocalScale(s);
+}
+
+void FadeAll(const std::vector<engine::Ref<engine::Graphic>>& graphics, float alpha,
+             float seconds) {
+    for (const auto& ref : graphics) {
+        engine::Graphic* g = ref.get();
+        if (!g)
+            continue;
+        engine::Tween::Kill(g);
+        if (seconds <= 0)
+            g->SetAlpha(alpha);
+        else
+            engine::Tween::Fade(g, alpha, seconds).SetTarget(g);
+    }
+}
+
+void LocalMoveTo(Transform* t, Transform* to) {
+    if (!t || !to)
+        return;
+    engine::Tween::LocalMove(t, to->localPosition(), 0.2f).SetEase(Ease::OutBack).SetTarget(t);
+}
+
+void PlaySfx(SFX sfx) {
+    if (M_SoundManager* sound = M_SoundManager::Instance())
+        sound->PlaySFX(sfx);
+}
+
+std::string Plus(int value) {
+    return "+" + std::to_string(value);
+}
+
+void SetText(engine::Text* text, const std::string& value) {
+    if (text)
+        text->text = value;
+}
+
+} // namespace
+
+OnceGameSkills UI_PopUp_MainStart::PlayerSkills() {
+    static const std::map<SecureInt, SecureInt> kNothingOwned;
+    static const OrderedTable<int, C_ItemStaticInfo> kNoItems;
+    const M_DataManager* data = M_DataManager::Instance();
+    const C_DBUser* user = data ? data->DBUser() : nullptr;
+    const auto& owned = user && user->inventory ? user->inventory->haveItemCount : kNothingOwned;
+    const auto& items = data ? data->itemStaticInfo : kNoItems;
+    const AddictionalInGameItemData::Counts* extra =
+        user && user->addItemCount ? &user->addItemCount->addictionalCount : nullptr;
+    return ComputeOnceGameSkills(owned, items, extra);
+}
+
+void UI_PopUp_MainStart::Awake() {
+    UI_PopUp::Awake();
+    auto collect = [](engine::Transform* root, std::vector<engine::Ref<engine::Graphic>>& out) {
+        out.clear();
+        if (!root)
+            return;
+        for (engine::Graphic* g :
+             root->gameObject()->GetComponentsInChildren<engine::Graphic>(true))
+            out.emplace_back(g);
+    };
+    collect(startContent.get(), startContentGraphics);
+    collect(skillContent.get(), skillContentGraphics);
+    CollapseAll();
+}
+
+void UI_PopUp_MainStart::FillTexts() {
+    const OnceGameSkills skills = PlayerSkills();
+    auto color = [&](BlockType c) {
+        const int* v = skills.blockBonusScore.Find(c);
+        return v ? *v : 0;
+    };
+    auto items = [&](ItemType t) {
+        const SecureInt* v = skills.itemCount.Find(t);
+        return v ? int(*v) : 0;
+    };
+    // The game folds the all-colours bonus into each colour; the preview shows them apart.
+    const int all = skills.allBlockBonusScore;
+    SetText(redBlockBonusText.get(), Plus(color(BlockType::Red) - all));
+    SetText(blueBlockBonusText.get(), Plus(color(BlockType::Blue) - all));
+    SetText(yellowBlockBonusText.get(), Plus(color(BlockType::Yellow) - all));
+    SetText(greenBlockBonusText.get(), Plus(color(BlockType::Green) - all));
+    SetText(purpleBlockBonusText.get(), Plus(color(BlockType::Purple) - all));
+    SetText(allBlockBonusText.get(), Plus(all));
+    SetText(remainBlockBonusText.get(),
+            Translate::Text("남은블럭추가점수") + " " + Plus(skills.remainBlockBonusScore));
+    SetText(destroy1BlockItemCountText.get(), std::to_string(items(ItemType::Destroy1Block)));
+    SetText(changeColorItemCountText.get(), std::to_string(items(ItemType::ChangeColor)));
+    SetText(shuffleItemCountText.get(), std::to_string(items(ItemType::BlockShuffle)));
+    SetText(destroyAll1ColorItemCountText.get(), std::to_string(items(ItemType::DestroyAll1Color)));
+    SetText(refillItemCountText.get(), std::to_string(items(ItemType::Refill)));
+
+    const M_DataManager* data = M_DataManager::Instance();
+    const C_DBUser* user = data ? data->DBUser() : nullptr;
+    const int topScore = user ? int(user->topScore) : 0;
+    SetText(highScoreBonusValueText.get(),
+            S_UIController_OnceGame::FormatGrouped(OnceGameStartScore(topScore)));
+    SetText(highScoreValueText.get(), S_UIController_OnceGame::FormatGrouped(topScore));
+}
+
+void UI_PopUp_MainStart::OpenPopUp(const std::any& sendData) {
+    if (!assetPanel)
+        assetPanel = engine::FindObjectOfType<UI_AssetPanel>(true);
+    if (skillButton)
+        skillButton->SetActive(true);
+    if (backButton)
+        backButton->SetActive(false);
+    FillTexts();
+    isStarted = false;
+    UI_PopUp::OpenPopUp(sendData);
+    StartCoroutine(EnableShow());
+}
+
+void UI_PopUp_MainStart::ClosePopUp() {
+    if (isStarted)
+        return;
+    UI_PopUp::ClosePopUp();
+}
+
+engine::Routine UI_PopUp_MainStart::EnableShow() {
+    StartCoroutine(RotateBackEffect());
+    if (startContent && contentCenterPos)
+        startContent->SetLocalPosition(contentCenterPos->localPosition());
+    co_await engine::WaitForSeconds{0.1f};
+    Grow(topHeaderTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.1f};
+    Grow(closeButtonTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.1f};
+    GrowDefault(rewardPanelTopLineTrans.get());
+    co_await engine::WaitForSeconds{0.1f};
+    Grow(rewardPanelTopImageTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.1f};
+    Grow(rewardPanelBackImageTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.05f};
+    Grow(rewardPanelCoinImageTrans.get(), Ease::OutBack);
+    Grow(rewardPanelKeyImageTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.05f};
+    Grow(rewardPanelKeyBackEffectTrans.get(), Ease::OutBack);
+    Grow(rewardPanelCoinBackEffectTrans.get(), Ease::OutBack);
+    Grow(rewardPanelKeyBackEffect2Trans.get(), Ease::OutBack);
+    Grow(rewardPanelCoinBackEffect2Trans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.05f};
+    Grow(highScoreHeaderTextTrans.get(), Ease::OutBack);
+    Grow(highStageLineTrans.get(), Ease::OutExpo);
+    co_await engine::WaitForSeconds{0.1f};
+    Grow(highScoreValueTextTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.05f};
+    Grow(highScoreBonusHeaderTextTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.05f};
+    Grow(highScoreBonusDescriptionTextTrans.get(), Ease::OutBack);
+    Grow(highScoreLineTrans.get(), Ease::OutExpo);
+    co_await engine::WaitForSeconds{0.1f};
+    Grow(highScoreBonusValueTextTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.1f};
+    Grow(startContentTextTrans.get(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.05f};
+    if (skillButton)
+        Grow(skillButton->transform(), Ease::OutBack);
+    co_await engine::WaitForSeconds{0.2f};
+    Grow(startButtonTrans.get(), Ease::OutBack);
+    Grow(startButtonFrameTrans.get(), Ease::OutBack);
+}
+
+engine::Routine UI_PopUp_MainStart::RotateBackEffect() {
+    // Ends with the pop-up: routines stop when its object goes inactive.
+    while (true) {
+        const float step = -10.0f * engine::Time::deltaTime();
+        if (Transform* t = rewardPanelCoinBackEffectTrans.get())
+            t->Rotate(Vector3(0, 0, step));
+        if (Transform* t = rewardPanelKeyBackEffectTrans.get())
+            t->Rotate(Vector3(0, 0, step));
+        co_await engine::NextFrame{};
+    }
+}
+
+void UI_PopUp_MainStart::ControlActiveSkillPanel(bool isActive) {
+    if (skillButton)
+        skillButton->SetActive(!isActive);
+    if (backButton)
+        backButton->SetActive(isActive);
+    if (skillContent)
+        engine::Tween::Kill(skillContent.get());
+    if (isActive) {
+        if (skillContent && contentRightPos)
+            skillContent->SetLocalPosition(contentRightPos->localPosition());
+        LocalMoveTo(skillContent.get(), contentCenterPos.get());
+        FadeAll(skillContentGraphics, 1, 0.1f);
+        if (startContent)
+            engine::Tween::Kill(startContent.get());
+        LocalMoveTo(startContent.get(), contentLeftPos.get());
+        FadeAll(startContentGraphics, 0, 0.1f);
+    } else {
+        LocalMoveTo(skillContent.get(), contentRightPos.get());
+        FadeAll(skillContentGraphics, 0, 0.1f);
+        if (startContent) {
+            engine::Tween::Kill(startContent.get());
+            if (contentLeftPos)
+                startContent->SetLocalPosition(contentLeftPos->localPosition());
+        }
+        LocalMoveTo(startContent.get(), contentCenterPos.get());
+        FadeAll(startContentGraphics, 1, 0.1f);
+    }
+}
+
+void UI_PopUp_MainStart::ClickMainGameStart() {
+    S_LoadingPanelController* loading = S_LoadingPanelController::Instance();
+    if (loading && !loading->CheckInternet())
+        return;
+    // A payment in flight counts as started: one press pays one heart.
+    if (isStarted || paying_)
+        return;
+    PlaySfx(SFX::GameStartButtonClick);
+
+    engine::Ref<UI_PopUp_MainStart> self = this;
+    C_AssetData::CheckAsset(
+        AssetType::Heart, 1,
+        [self] {
+            UI_PopUp_MainStart* p = self.get();
+            M_DataManager* data = M_DataManager::Instance();
+            C_DBUser* user = data ? data->DBUser() : nullptr;
+            if (!p || !user || !user->assetData)
+                return;
+            p->paying_ = true;
+            if (UI_AssetPanel* bar = p->assetPanel.get())
+                bar->isTouchPossible = false;
+            if (M_FirebaseManager* facade = M_FirebaseManager::Instance()) {
+                p->coverOnHook_ = facade->loadingCoverOn.Subscribe([] {
+                    if (auto* l = S_LoadingPanelController::Instance())
+                        l->ActiveLoadingPanel();
+                });
+                p->coverOffHook_ = facade->loadingCoverOff.Subscribe([] {
+                    if (auto* l = S_LoadingPanelController::Instance())
+                        l->InactiveLoadingPanel();
+                });
+            }
+            user->assetData->UpdateAssetAmount(
+                AssetType::Heart, SecureInt(-1), true,
+                [self] {
+                    UI_PopUp_MainStart* q = self.get();
+                    if (!q)
+                        return;
+                    q->EndPayment();
+                    q->isStarted = true;
+                    if (UI_ControlScaleOnClick* s = q->startButtonControlScaleOnClick.get())
+                        s->ControlActivePunchScale(false);
+                    q->StartCoroutine(q->MainStartShow());
+                },
+                true,
+                [self] {
+                    // Nothing was spent: the player may press again, and the asset bar (its
+                    // heart button leads to more hearts) works again.
+                    UI_PopUp_MainStart* q = self.get();
+                    if (!q)
+                        return;
+                    q->EndPayment();
+                    if (UI_AssetPanel* bar = q->assetPanel.get())
+                        bar->isTouchPossible = true;
+                });
+        },
+        [] {
+            if (S_PopUpController* popUps = S_PopUpController::Instance())
+                popUps->OpenPopUp("BuyHeart");
+        });
+}
+
+void UI_PopUp_MainStart::EndPayment() {
+    paying_ = false;
+    // The hooks belong to this payment only; left on, every later save would raise the cover.
+    if (M_FirebaseManager* facade = M_FirebaseManager::Instance()) {
+        if (coverOnHook_)
+            facade->loadingCoverOn.Unsubscribe(coverOnHook_);
+        if (coverOffHook_)
+            facade->loadingCoverOff.Unsubscribe(coverOffHook_);
+    }
+    coverOnHook_ = coverOffHook_ = 0;
+}
+
+engine::Routine UI_PopUp_MainStart::MainStartShow() {
+    using VarnelLibrary::EventSystem::EventManager;
+    if (EventManager* events = EventManager::Instance())
+        events->PostNotification(EVENT_TYPE::UPDATE_ASSET_AMOUNT, this, AssetType::Heart);
+    Transform* heart = heartObjectTrans.get();
+    if (heart) {
+        heart->gameObject()->SetActive(true);
+        if (heartObjectFirstPos)
+            heart->SetPosition(heartObjectFirstPos->position());
+        engine::Tween::Kill(heart);
+        engine::Tween::PunchScale(heart, Vector3(0.6f, 0.6f, 0.6f), 0.3f, 1, 1)
+            .SetEase(Ease::OutBack)
+            .SetTarget(heart);
+    }
+    co_await engine::WaitForSeconds{0.3f};
+    heart = heartObjectTrans.get();
+    if (heart && heartObjectMovePos)
+        engine::Tween::Move(heart, heartObjectMovePos->position(), 0.8f)
+            .SetEase(Ease::InOutQuad)
+            .SetTarget(heart);
+    co_await engine::WaitForSeconds{0.5f};
+    heart = heartObjectTrans.get();
+    if (heart)
+        engine::Tween::Scale(heart, 0.8f, 0.2f).SetTarget(heart);
+    if (engine::RectTransform* wipe = changeSceneImage.get()) {
+        wipe->gameObject()->SetActive(true);
+        engine::Tween::Kill(wipe);
+        engine::Tween::RectSize(wipe, engine::Vector2(0, 0), 0.5f).SetTarget(wipe);
+    }
+    co_await engine::WaitForSeconds{0.3f};
+    if (Transform* button = startButtonTrans.get()) {
+        engine::Tween::Kill(button);
+        button->SetLocalScale(Vector3::one());
+        engine::Tween::PunchScale(button, Vector3(0.2f, 0.2f, 0.2f), 0.4f, 1, 1)
+            .SetEase(Ease::OutBack)
+            .SetTarget(button);
+    }
+    PlaySfx(SFX::BlockPop);
+    if (S_LobbyUIController* lobby = S_LobbyUIController::Instance())
+        lobby->ControlActiveTopAssetImage(false, 0.1f);
+    co_await engine::WaitForSeconds{0.4f};
+    for (Transform* t : {startButtonTrans.get(), heartObjectTrans.get()}) {
+        if (!t)
+            continue;
+        engine::Tween::Kill(t);
+        engine::Tween::Scale(t, 0.0f, 0.5f).SetEase(Ease::InBack).SetTarget(t);
+    }
+    co_await engine::WaitForSeconds{0.4f};
+    PlaySfx(SFX::StartButtonDisappear);
+    co_await engine::WaitForSeconds{0.1f};
+    if (M_GameManager* game = M_GameManager::Instance())
+        game->ChangeScene(std::string(kGameSceneName));
+}
+
+void UI_PopUp_MainStart::OnDisable() {
+    FadeAll(startContentGraphics, 1, 0);
+    FadeAll(skillContentGraphics, 0, 0);
+    CollapseAll();
+    StopAllCoroutines();
+}
+
+void UI_PopUp_MainStart::CollapseAll() {
+    for (Transform* t : {rewardPanelTopLineTrans.get(), highStageLineTrans.get(),
+                         highScoreLineTrans.get(), topHeaderTrans.get()})
+        Collapse(t, Axis::Width);
+    for (Transform* t : {rewardPanelTopImageTrans.get(), rewardPanelBackImageTrans.get(),
+                         highScoreHeaderTextTrans.get(), highScoreBonusHeaderTextTrans.get(),
+                         highScoreBonusDescriptionTextTrans.get(), highScoreValueTextTrans.get(),
+                         highScoreBonusValueTextTrans.get(), startContentTextTrans.get(),
+                         skillButton ? skillButton->transform() : nullptr})
+        Collapse(t, Axis::Height);
+    for (Transform* t :
+         {rewardPanelCoinImageTrans.get(), rewardPanelCoinBackEffectTrans.get(),
+          rewardPanelCoinBackEffect2Trans.get(), rewardPanelKeyImageTrans.get(),
+          rewardPanelKeyBackEffectTrans.get(), rewardPanelKeyBackEffect2Trans.get(),
+          closeButtonTrans.get(), startButtonTrans.get(), startButtonFrameTrans.get()})
+        Collapse(t, Axis::Uniform);
+}
+
+// ---- view ---------------------------------------------------------------------------
+
+namespace {
+
+engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 size,
+                             engine::Vector2 pos) {
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(pos);
+    return rect;
+}
+
+engine::GameObject* Child(Transform* parent, const std::string& name, engine::Vector2 size,
+                          engine::Vector2 pos, engine::Vector2 anchor = {0.5f, 0.5f}) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    Place(go, anchor, size, pos);
+    return go;
+}
+
+engine::Image* Picture(Transform* parent, const std::string& name, const std::string& sprite,
+                       engine::Vector2 size, engine::Vector2 pos, bool sliced = false) {
+    engine::GameObject* go = Child(parent, name, size, pos);
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->raycastTarget = false;
+    if (sliced)
+        image->type = engine::Image::Type::Sliced;
+    return image;
+}
+
+engine::Text* Label(Transform* parent, const std::string& name, const std::string& text, int size,
+                    engine::Vector2 boxSize, engine::Vector2 pos,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+    engine::GameObject* go = Child(parent, name, boxSize, pos);
+    return popup_layout::AddText(go, text, size, alignment);
+}
+
+// A glyph button (close, skill, back) on a round plate.
+engine::Button* IconButton(Transform* parent, const std::string& name, const std::string& plate,
+                           const std::string& glyph, engine::Vector2 pos) {
+    engine::GameObject* go = Child(parent, name, {120, 120}, pos);
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = plate;
+    image->type = engine::Image::Type::Sliced;
+    auto* button = go->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    Picture(go->transform(), "Glyph", glyph, {70, 70}, {0, 4});
+    return button;
+}
+
+} // namespace
+
+UI_PopUp_MainStart* UI_PopUp_MainStart::Create(engine::Transform* parent) {
+    auto frame =
+        popup_layout::BuildFrame(kPopUpId, parent, {940, 1400}, Translate::Text("게임시작"));
+    Transform* panel = frame.panel->transform();
+    auto* popUp = frame.root->AddComponent<UI_PopUp_MainStart>();
+    popUp->popUpId = kPopUpId;
+    popUp->popUpTrans = frame.panel;
+    popUp->popUpBackImage = frame.backdrop;
+    popUp->isVertical = false;
+    popUp->topHeaderTrans = panel->Find("Header");
+
+    engine::Ref<UI_PopUp_MainStart> self = popUp;
+    auto bind = [self](engine::Button* button, std::function<void(UI_PopUp_MainStart&)> fn) {
+        button->onClick.AddListener([self, fn] {
+            if (UI_PopUp_MainStart* p = self.get())
+                fn(*p);
+        });
+    };
+
+    engine::Button* close =
+        IconButton(panel, "CloseButton", "Button_Red", "Glyph_Close", {400, 630});
+    popUp->closeButtonTrans = close->transform();
+    bind(close, [](UI_PopUp_MainStart& p) { p.ClosePopUp(); });
+
+    // Page anchors: the pages slide between them.
+    popUp->contentLeftPos = Child(panel, "ContentLeftPos", {0, 0}, {-940, 60})->transform();
+    popUp->contentCenterPos = Child(panel, "ContentCenterPos", {0, 0}, {0, 60})->transform();
+    popUp->contentRightPos = Child(panel, "ContentRightPos", {0, 0}, {940, 60})->transform();
+
+    // Start page: the rewards of a game and the best score.
+    Transform* start = Child(panel, "StartContent", {860, 1000}, {0, 60})->transform();
+    popUp->startContent = start;
+    popUp->rewardPanelTopLineTrans =
+        Picture(start, "RewardTopLine", "Gauge_Fill_Gold", {780, 12}, {0, 460}, true)->transform();
+    popUp->rewardPanelTopImageTrans =
+        Picture(start, "RewardTopImage", "Panel_Ribbon", {520, 90}, {0, 410}, true)->transform();
+    Label(popUp->rewardPanelTopImageTrans.get(), "Caption", Translate::Text("보상"), 44, {500, 80},
+          {0, 0})
+        ->color = engine::Color(1, 1, 1, 1);
+    popUp->rewardPanelBackImageTrans =
+        Picture(start, "RewardBackImage", "Panel_Inner", {780, 260}, {0, 230}, true)->transform();
+    auto rewardIcon = [&](const std::string& name, const std::string& sprite, float x,
+                          engine::Ref<Transform>& icon, engine::Ref<Transform>& glow,
+                          engine::Ref<Transform>& glow2) {
+        glow2 =
+            Picture(start, name + "BackEffect2", "Glyph_Star", {230, 230}, {x, 230})->transform();
+        glow = Picture(start, name + "BackEffect", "Icon_Star", {200, 200}, {x, 230})->transform();
+        icon = Picture(start, name + "Image", sprite, {150, 150}, {x, 230})->transform();
+    };
+    rewardIcon("RewardCoin", "Icon_Coin", -180, popUp->rewardPanelCoinImageTrans,
+               popUp->rewardPanelCoinBackEffectTrans, popUp->rewardPanelCoinBackEffect2Trans);
+    rewardIcon("RewardKey", "Icon_Key", 180, popUp->rewardPanelKeyImageTrans,
+               popUp->rewardPanelKeyBackEffectTrans, popUp->rewardPanelKeyBackEffect2Trans);
+
+    popUp->highScoreHeaderTextTrans =
+        Label(start, "HighScoreHeader", Translate::Text("최고점수"), 46, {700, 70}, {0, 50})
+            ->transform();
+    popUp->highStageLineTrans =
+        Picture(start, "HighStageLine", "Gauge_Back", {700, 8}, {0, 10}, true)->transform();
+    popUp->highScoreValueText = Label(start, "HighScoreValue", "0", 64, {700, 90}, {0, -50});
+    popUp->highScoreValueTextTrans = popUp->highScoreValueText->transform();
+    popUp->highScoreBonusHeaderTextTrans =
+        Label(start, "HighScoreBonusHeader", Translate::Text("점수보너스"), 46, {700, 70},
+              {0, -140})
+            ->transform();
+    popUp->highScoreBonusDescriptionTextTrans =
+        Label(start, "HighScoreBonusDescription", Translate::Text("최고점수보너스설명"), 34,
+              {780, 60}, {0, -200})
+            ->transform();
+    popUp->highScoreLineTrans =
+        Picture(start, "HighScoreLine", "Gauge_Back", {700, 8}, {0, -240}, true)->transform();
+    popUp->highScoreBonusValueText =
+        Label(start, "HighScoreBonusValue", "0", 64, {700, 90}, {0, -300});
+    popUp->highScoreBonusValueTextTrans = popUp->highScoreBonusValueText->transform();
+    popUp->startContentTextTrans =
+        Label(start, "StartContentText", Translate::Text("게임시작안내텍스트"), 36, {800, 80},
+              {0, -400})
+            ->transform();
+
+    // Skill page: what owned furniture adds, one row per bonus and per item.
+    Transform* skill = Child(panel, "SkillContent", {860, 1000}, {940, 60})->transform();
+    popUp->skillContent = skill;
+    Label(skill, "SkillHeader", Translate::Text("가구스킬"), 50, {780, 80}, {0, 440});
+    struct Row {
+        const char* name;
+        const char* sprite;
+        engine::Ref<engine::Text>* text;
+    };
+    const Row rows[] = {
+        {"RedBonus", "Block_Red", &popUp->redBlockBonusText},
+        {"BlueBonus", "Block_Blue", &popUp->blueBlockBonusText},
+        {"YellowBonus", "Block_Yellow", &popUp->yellowBlockBonusText},
+        {"GreenBonus", "Block_Green", &popUp->greenBlockBonusText},
+        {"PurpleBonus", "Block_Purple", &popUp->purpleBlockBonusText},
+        {"AllBonus", "Block_All", &popUp->allBlockBonusText},
+        {"Destroy1Block", "Item_Destroy1Block", &popUp->destroy1BlockItemCountText},
+        {"ChangeColor", "Item_ChangeColor", &popUp->changeColorItemCountText},
+        {"Shuffle", "Item_BlockShuffle", &popUp->shuffleItemCountText},
+        {"DestroyAll1Color", "Item_DestroyAll1Color", &popUp->destroyAll1ColorItemCountText},
+        {"Refill", "Item_Refill", &popUp->refillItemCountText},
+    };
+    // Two columns: the six score bonuses on the left, the five items on the right.
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const bool left = i < 6;
+        const float x = left ? -210.0f : 210.0f;
+        const float y = 330.0f - 110.0f * static_cast<float>(left ? i : i - 6);
+        Picture(skill, std::string(rows[i].name) + "Icon", rows[i].sprite, {90, 90}, {x - 110, y});
+        *rows[i].text = Label(skill, std::string(rows[i].name) + "Text", "0", 46, {200, 90},
+                              {x + 60, y}, engine::TextAnchor::MiddleLeft);
+    }
+    popUp->remainBlockBonusText = Label(skill, "RemainBonusText", "", 42, {800, 80}, {0, -380});
+
+    engine::Button* skillButton =
+        IconButton(panel, "SkillButton", "Button_Blue", "Glyph_Sofa", {-380, -420});
+    popUp->skillButton = skillButton->gameObject();
+    bind(skillButton, [](UI_PopUp_MainStart& p) { p.ControlActiveSkillPanel(true); });
+    engine::Button* backButton =
+        IconButton(panel, "BackButton", "Button_Gray", "Glyph_Back", {-380, -420});
+    popUp->backButton = backButton->gameObject();
+    backButton->gameObject()->SetActive(false);
+    bind(backButton, [](UI_PopUp_MainStart& p) { p.ControlActiveSkillPanel(false); });
+
+    popUp->startButtonFrameTrans =
+        Picture(panel, "StartButtonFrame", "Slot", {520, 170}, {0, -600}, true)->transform();
+    engine::Button* startButton =
+        popup_layout::AddButton(frame.panel, "StartButton", "Button_Green", {0, 100}, {480, 140},
+                                Translate::Text("게임시작"));
+    popUp->startButtonTrans = startButton->transform();
+    auto* pressScale = startButton->gameObject()->AddComponent<UI_ControlScaleOnClick>();
+    popUp->startButtonControlScaleOnClick = pressScale;
+    bind(startButton, [](UI_PopUp_MainStart& p) { p.ClickMainGameStart(); });
+    Picture(startButton->transform(), "HeartIcon", "Icon_Heart", {70, 70}, {-190, 4});
+
+    // The paid heart flies from the start button up to the asset bar's hearts.
+    popUp->heartObjectFirstPos = Child(panel, "HeartFirstPos", {0, 0}, {-190, -596})->transform();
+    popUp->heartObjectMovePos = Child(panel, "HeartMovePos", {0, 0}, {-300, 860})->transform();
+    engine::Image* heart = Picture(panel, "HeartObject", "Icon_Heart", {110, 110}, {-190, -596});
+    popUp->heartObjectTrans = heart->transform();
+    heart->gameObject()->SetActive(false);
+
+    // The wipe covers the screen and closes to nothing before the game scene loads.
+    engine::GameObject* wipe =
+        engine::GameObject::Create("ChangeSceneImage", frame.root->transform());
+    auto* wipeRect = Place(wipe, {0.5f, 0.5f}, {3000, 3000}, {0, 0});
+    auto* wipeImage = wipe->AddComponent<engine::Image>();
+    wipeImage->sprite = "Panel_Dark";
+    wipeImage->color = engine::Color(0, 0, 0, 0);
+    wipeImage->raycastTarget = false;
+    popUp->changeSceneImage = wipeRect;
+    wipe->SetActive(false);
+
+    frame.root->SetActive(true);
+    return popUp;
+}
