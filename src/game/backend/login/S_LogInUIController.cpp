@@ -342,6 +342,9 @@ void S_LogInUIController::CheckFailed() {
 void S_LogInUIController::ControlActiveLoginButtons(bool isActive) {
     if (auto* busy = loadingImage.get())
         busy->SetActive(!isActive);
+    // The progress line would claim a sign-in while the player is asked to choose one.
+    if (auto* text = loadingText.get())
+        text->gameObject()->SetActive(!isActive);
     if (auto* b = anonymouslyLogInButton.get())
         b->gameObject()->SetActive(isActive);
     if (auto* b = aosLogInButton.get())
