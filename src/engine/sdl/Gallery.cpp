@@ -249,16 +249,16 @@ void BuildInterface(GallerySound* sound) {
 
     // Buttons with press feedback and sounds.
     RectTransform* buttons = Place("Buttons", root, 40, 700, 1000, 130);
-    struct Spec {
+    struct ButtonDef {
         const char* name;
         const char* sprite;
         const char* label;
         float x, w;
     };
-    const Spec specs[] = {{"Play", "Button_Green", "<b>팡! POP</b>", 0, 420},
-                          {"Music", "Button_Blue", "<b>♪ 음악</b>", 450, 300},
-                          {"Close", "Button_Red", "", 780, 220}};
-    for (const Spec& s : specs) {
+    const ButtonDef buttonDefs[] = {{"Play", "Button_Green", "<b>팡! POP</b>", 0, 420},
+                                    {"Music", "Button_Blue", "<b>♪ 음악</b>", 450, 300},
+                                    {"Close", "Button_Red", "", 780, 220}};
+    for (const ButtonDef& s : buttonDefs) {
         RectTransform* b = Place(s.name, buttons, s.x, 0, s.w, 130);
         Image* img = AddImage(b, s.sprite, true);
         auto* button = b->gameObject()->AddComponent<Button>();

@@ -10,6 +10,7 @@
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
@@ -20,36 +21,9 @@ namespace {
 
 const engine::Color kWhite(1, 1, 1, 1);
 
-engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 size,
-                             engine::Vector2 pos) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return rect;
-}
-
-engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, engine::Color color,
-                        bool sliced = false) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    if (sliced)
-        image->type = engine::Image::Type::Sliced;
-    return image;
-}
-
-engine::Text* AddText(engine::GameObject* go, const std::string& text, int size,
-                      engine::Color color,
-                      engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->raycastTarget = false;
-    return t;
-}
+using ui_build::AddImage;
+using ui_build::AddText;
+using ui_build::Place;
 
 engine::Button* AddIconButton(engine::Transform* parent, const std::string& name,
                               const std::string& sprite, const std::string& glyph,

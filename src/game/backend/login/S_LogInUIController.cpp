@@ -5,6 +5,7 @@
 
 #include "engine/services/Application.h"
 #include "game/backend/M_FirebaseManager.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/backend/clock/M_TimeManager.h"
 #include "game/backend/firebase/FirebaseAuthManager.h"
 #include "game/backend/firebase/FirebaseCoreManager.h"
@@ -501,35 +502,9 @@ engine::Routine S_LogInUIController::GoToLobbyCor() {
 
 namespace {
 
-engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 size,
-                             engine::Vector2 pos) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return rect;
-}
-
-engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, engine::Color color,
-                        bool sliced = false) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    if (sliced)
-        image->type = engine::Image::Type::Sliced;
-    return image;
-}
-
-engine::Text* AddText(engine::GameObject* go, const std::string& text, int size,
-                      engine::Color color) {
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
-}
+using ui_build::AddImage;
+using ui_build::AddText;
+using ui_build::Place;
 
 engine::Button* AddLoginButton(engine::Transform* parent, const std::string& name,
                                const std::string& sprite, const std::string& label, float y) {

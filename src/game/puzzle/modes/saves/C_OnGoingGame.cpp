@@ -74,9 +74,7 @@ std::optional<OnGoingGame> C_OnGoingGame::LoadOnGoingGame() {
                                popCoolCount, popAwesomeCount, clearStage);
         why = read.why();
     }
-    Debug::LogWarning("Removed the unfinished game save \"" + std::string(kPreferenceKey) +
-                      "\": " + why);
-    ProtectedPreferences::DeleteKey(kPreferenceKey);
+    saved_game::DiscardInvalid(kPreferenceKey, why);
     return std::nullopt;
 }
 
@@ -85,9 +83,5 @@ bool C_OnGoingGame::IsHaveOnGoingGame() {
 }
 
 bool C_OnGoingGame::RemoveOnGoingGame() {
-    using engine::ProtectedPreferences;
-    if (!ProtectedPreferences::HasKey(kPreferenceKey))
-        return false;
-    ProtectedPreferences::DeleteKey(kPreferenceKey);
-    return true;
+    return saved_game::Remove(kPreferenceKey);
 }

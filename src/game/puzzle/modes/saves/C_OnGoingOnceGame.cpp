@@ -66,9 +66,7 @@ std::optional<OnGoingOnceGame> C_OnGoingOnceGame::LoadOnGoingGame() {
                                    popBlockCount, std::move(colors), gainedCoin, gainedKey);
         why = read.why();
     }
-    Debug::LogWarning("Removed the unfinished game save \"" + std::string(kPreferenceKey) +
-                      "\": " + why);
-    ProtectedPreferences::DeleteKey(kPreferenceKey);
+    saved_game::DiscardInvalid(kPreferenceKey, why);
     return std::nullopt;
 }
 
@@ -77,9 +75,5 @@ bool C_OnGoingOnceGame::IsHaveOnGoingGame() {
 }
 
 bool C_OnGoingOnceGame::RemoveOnGoingGame() {
-    using engine::ProtectedPreferences;
-    if (!ProtectedPreferences::HasKey(kPreferenceKey))
-        return false;
-    ProtectedPreferences::DeleteKey(kPreferenceKey);
-    return true;
+    return saved_game::Remove(kPreferenceKey);
 }

@@ -1,5 +1,8 @@
 #include "game/puzzle/modes/saves/SavedGameJson.h"
 
+#include "engine/Debug.h"
+#include "engine/services/Preferences.h"
+
 #include <cmath>
 #include <limits>
 
@@ -130,6 +133,19 @@ BlockList Reader::Blocks(std::string_view key) {
         out.Add(cell, static_cast<BlockType>(*type)); // a repeated cell keeps its first
     }
     return out;
+}
+
+void DiscardInvalid(const char* preferenceKey, const std::string& why) {
+    Debug::LogWarning("Removed the unfinished game save \"" + std::string(preferenceKey) +
+                      "\": " + why);
+    engine::ProtectedPreferences::DeleteKey(preferenceKey);
+}
+
+bool Remove(const char* preferenceKey) {
+    if (!engine::ProtectedPreferences::HasKey(preferenceKey))
+        return false;
+    engine::ProtectedPreferences::DeleteKey(preferenceKey);
+    return true;
 }
 
 } // namespace saved_game

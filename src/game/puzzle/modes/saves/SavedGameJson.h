@@ -118,4 +118,9 @@ private:
 // Parses stored text as a JSON object; nothing when it is not one.
 std::optional<Json> ParseObject(const std::string& text);
 
+// Deletes a save that cannot be resumed, saying why, so it is treated as none from now on.
+void DiscardInvalid(const char* preferenceKey, const std::string& why);
+// Deletes a save; false when there was none.
+bool Remove(const char* preferenceKey);
+
 } // namespace saved_game
