@@ -161,9 +161,11 @@ std::vector<CameraPass> RenderList::Build() {
     return passes;
 }
 
-void RenderList::UpdateVisibility() {
-    std::vector<Camera*> cams = Camera::allCameras();
-    for (Renderer* r : FindObjectsOfType<Renderer>(true)) {
+void RenderList::UpdateVisibility(const std::vector<Renderer*>& renderers) {
+    const std::vector<Camera*> cams = Camera::allCameras();
+    // A handler may create or destroy renderers: walk a copy.
+    const std::vector<Renderer*> all = renderers;
+    for (Renderer* r : all) {
         bool seen = false;
         if (r->isActiveAndEnabled())
             for (Camera* c : cams)

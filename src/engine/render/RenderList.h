@@ -13,6 +13,7 @@
 namespace engine {
 
 class GameObject;
+class Renderer;
 
 struct RenderItem {
     enum class Kind { Sprite, Text, Particle };
@@ -46,7 +47,7 @@ public:
     static std::vector<CameraPass> Build();
     // Renderers seen by any camera now get OnBecameVisible, those seen by none
     // OnBecameInvisible (run after every frame once a camera exists).
-    static void UpdateVisibility();
+    static void UpdateVisibility(const std::vector<Renderer*>& renderers);
 };
 
 } // namespace engine

@@ -2,10 +2,23 @@
 
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 
 #include <algorithm>
 
 namespace engine {
+
+Renderer::Renderer() {
+    if (Driver* d = Driver::Current()) {
+        system_ = &d->service<RenderSystem>();
+        system_->Add(this);
+    }
+}
+
+Renderer::~Renderer() {
+    if (system_)
+        system_->Remove(this);
+}
 
 Material& Renderer::material() {
     if (!ownsMaterial_) {

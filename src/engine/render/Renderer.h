@@ -16,8 +16,15 @@ public:
     virtual void OnBecameInvisible() = 0;
 };
 
+class RenderSystem;
+
 class Renderer : public Component {
 public:
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     int sortingOrder = 0;
 
     const MaterialPtr& sharedMaterial() const { return sharedMaterial_; }
@@ -39,6 +46,7 @@ public:
     void SetVisible(bool visible);
 
 private:
+    RenderSystem* system_ = nullptr; // the Driver's, which outlives every object
     MaterialPtr sharedMaterial_;
     bool ownsMaterial_ = false;
     bool visible_ = false;

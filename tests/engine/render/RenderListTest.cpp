@@ -142,3 +142,23 @@ TEST(RenderListOrder, VisibilityHandlersHearWhenCamerasStartAndStopSeeingThem) {
     scene.driver.Step(1.0 / 60);
     EXPECT_EQ(probe->seen, (std::vector<bool>{true, false, true}));
 }
+
+// Renderers that come and go between frames, including one destroyed while it was seen,
+// are followed without a search of the scene (and without touching a dead one).
+TEST(RenderListOrder, VisibilityFollowsRenderersCreatedAndDestroyedBetweenFrames) {
+    UiScene scene;
+    BoardCamera();
+    SpriteRenderer* first = Sprite("Cloud", {0, 0, 0});
+    first->gameObject()->AddComponent<VisibilityProbe>();
+    scene.driver.Step(1.0 / 60);
+    ASSERT_TRUE(first->isVisible());
+    engine::Destroy(first->gameObject());
+    SpriteRenderer* second = Sprite("Sun", {1, 0, 0});
+    auto* probe = second->gameObject()->AddComponent<VisibilityProbe>();
+    scene.driver.Step(1.0 / 60);
+    second->gameObject()->SetActive(false);
+    scene.driver.Step(1.0 / 60);
+    EXPECT_FALSE(second->isVisible()) << "an inactive renderer is seen by no camera";
+    // An inactive object's handlers are not called.
+    EXPECT_EQ(probe->seen, (std::vector<bool>{true}));
+}

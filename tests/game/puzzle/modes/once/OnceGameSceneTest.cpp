@@ -17,6 +17,7 @@
 #include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 #include "game/scenes/OnceGameScene.h"
 #include "support/TempDir.h"
+#include "support/bot/OnceGameBot.h"
 
 namespace {
 
@@ -35,14 +36,9 @@ TEST(OnceGameScene, NewGameThenRetryResumesTheSave) {
     Debug::SetEchoToStderr(false);
     engine::Application::service().SetScreenSize(1080, 1920);
 
-    engine::GameObject* managers = engine::GameObject::Create("Managers");
-    engine::DontDestroyOnLoad(managers);
-    auto* data = managers->AddComponent<M_DataManager>();
     auto user = std::make_shared<C_DBUser>();
     user->topScore = 4321;
-    data->dbUser = user;
-    data->SetTutorialProgress(TutorialProgress::Complete);
-    managers->AddComponent<M_EventManager>();
+    testsupport::InstallOnceGameManagers(user)->SetTutorialProgress(TutorialProgress::Complete);
 
     RegisterOnceGameScene();
     engine::SceneManager::LoadScene(GameScenes::kOnceGame);
@@ -82,12 +78,7 @@ TEST(OnceGameScene, BackKeyTogglesExitAndSettingsGiveUpLeavesForTheLobby) {
     Debug::SetEchoToStderr(false);
     engine::Application::service().SetScreenSize(1080, 1920);
 
-    engine::GameObject* managers = engine::GameObject::Create("Managers");
-    engine::DontDestroyOnLoad(managers);
-    auto* data = managers->AddComponent<M_DataManager>();
-    data->dbUser = std::make_shared<C_DBUser>();
-    data->SetTutorialProgress(TutorialProgress::Complete);
-    managers->AddComponent<M_EventManager>();
+    testsupport::InstallOnceGameManagers()->SetTutorialProgress(TutorialProgress::Complete);
 
     RegisterOnceGameScene();
     engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {});
