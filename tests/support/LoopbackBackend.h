@@ -69,6 +69,19 @@ public:
         auto error = db.update({{parsed.value(), value}});
         ASSERT_FALSE(error) << error->message;
     }
+    // Reads a store as it stands now, beside the running server (the stores allow readers
+    // while it writes). Null where nothing is stored.
+    server::Json Read(server::DatabaseKind kind, const std::string& path) {
+        auto parsed = server::Path::Parse(path);
+        EXPECT_TRUE(parsed.ok()) << parsed.error().message;
+        if (!parsed.ok())
+            return nullptr;
+        server::Database db(kind == server::DatabaseKind::Common ? "common"
+                            : kind == server::DatabaseKind::User ? "user"
+                                                                 : "ranking");
+        db.open(server::Backend::FileOf(options.dataDir, kind));
+        return db.get(parsed.value()).value;
+    }
     void SetCommon(const server::Json& value) {
         auto error = server::Admin::SetCommon(options.dataDir, value);
         ASSERT_FALSE(error) << error->message;

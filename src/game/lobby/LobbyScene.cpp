@@ -16,6 +16,7 @@
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/heart/UI_PopUp_BuyHeart.h"
 
 namespace {
 
@@ -110,12 +111,15 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     engine::GameObject* popUps = engine::GameObject::Create("PopUps", root->transform());
     popUps->AddComponent<engine::RectTransform>()->Stretch();
     popUps->AddComponent<S_PopUpController>();
+    // Creation order is drawing order and the back key's order: what a pop-up opens over
+    // itself comes after it, and the notices come last.
+    UI_PopUp_SetName::Create(popUps->transform());
+    UI_PopUp_MainStart::Create(popUps->transform());
+    UI_PopUp_BuyHeart::Create(popUps->transform(), true);
+    UI_PopUp_Assetless::Create(popUps->transform());
     UI_PopUp_SimpleNotice::Create(popUps->transform());
     UI_PopUp_ButtonNotice::Create(popUps->transform());
-    UI_PopUp_SetName::Create(popUps->transform());
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
-    UI_PopUp_Assetless::Create(popUps->transform());
-    UI_PopUp_MainStart::Create(popUps->transform());
 
     auto* c = root->AddComponent<S_LobbyUIController>();
     c->assetPanel = barGroup;

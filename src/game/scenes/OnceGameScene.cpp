@@ -23,12 +23,16 @@
 #include "game/puzzle/board/items/O_BoardBack.h"
 #include "game/puzzle/board/once/O_Board_OnceGame.h"
 #include "game/puzzle/modes/camera/S_CameraController.h"
-#include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
-#include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 #include "game/puzzle/modes/items/UI_ChangeColorPanel.h"
 #include "game/puzzle/modes/items/UI_ItemButton.h"
 #include "game/puzzle/modes/items/UI_VideoRewardShuffle.h"
+#include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
+#include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 #include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
+#include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
+#include "game/puzzle/modes/tutorial/UI_TutorialCanvas_Puzzle.h"
+#include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/heart/UI_PopUp_BuyHeart.h"
 
 namespace {
 
@@ -247,6 +251,10 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
         if (auto* c = self.get())
             c->ClickGoLobby();
     };
+    // The result and what its retry may lead to; the notices stay above them all.
+    UI_PopUp_GameResult::Create(popUps->transform());
+    UI_PopUp_BuyHeart::Create(popUps->transform(), false);
+    UI_PopUp_Assetless::Create(popUps->transform());
     UI_PopUp_SimpleNotice::Create(popUps->transform());
     UI_PopUp_ButtonNotice::Create(popUps->transform());
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
@@ -268,20 +276,30 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
     auto* canvasGo = GameObject::CreateWith<engine::RectTransform>("Canvas");
     canvasGo->AddComponent<engine::Canvas>();
     S_UIController_OnceGame* ui = BuildInterface(canvasGo->transform());
+    // The item controls lie under the interface's touch cover and pop-ups: their layer goes
+    // just before the cover.
+    GameObject* items = GameObject::Create("ItemControls", ui->transform());
+    items->AddComponent<engine::RectTransform>()->Stretch();
+    items->transform()->SetSiblingIndex(ui->notTouchCover->transform()->GetSiblingIndex());
     // Item buttons exist before the flow posts the starting counts.
     float itemX = -360;
     for (ItemType type : {ItemType::Destroy1Block, ItemType::ChangeColor, ItemType::BlockShuffle,
                           ItemType::DestroyAll1Color, ItemType::Refill}) {
-        UI_ItemButton* button = UI_ItemButton::Create(canvasGo->transform(), type, board,
-                                                      {itemX, -820});
+        UI_ItemButton* button =
+            UI_ItemButton::Create(items->transform(), type, board, {itemX, -820});
         button->ui = ui;
         ui->itemButtons.push_back(button);
         itemX += 180;
     }
-    UI_ChangeColorPanel* picker = UI_ChangeColorPanel::Create(canvasGo->transform(), board);
+    UI_ChangeColorPanel* picker = UI_ChangeColorPanel::Create(items->transform(), board);
     picker->ui = ui;
     ui->changeColorPanel = picker;
-    UI_VideoRewardShuffle::Create(canvasGo->transform(), {400, -620});
+    UI_VideoRewardShuffle::Create(items->transform(), {400, -620});
+    // The first game's hints: over the board and the item controls, under the opening's
+    // cover, the pop-ups and the fade. Shown by the interface only in the tutorial game.
+    UI_TutorialCanvas_Puzzle* tutorial = UI_TutorialCanvas_Puzzle::Create(ui->transform(), board);
+    tutorial->transform()->SetSiblingIndex(ui->notTouchCover->transform()->GetSiblingIndex());
+    ui->tutorialCanvas = tutorial;
     S_LoadingPanelController::Create(canvasGo->transform());
 
     auto* flow = GameObject::Create("FlowController")->AddComponent<S_FlowController_OnceGame>();

@@ -31,17 +31,20 @@ inline constexpr double kFrame = 0.01;
 
 class LaunchWorld {
 public:
+    // `extra` settings are merged over the backend's (for example a loopback IP lookup).
     explicit LaunchWorld(testsupport::LoopbackBackend& backend, const std::string& install,
-                         std::string backendUrl = {})
+                         std::string backendUrl = {}, const nlohmann::json& extra = {})
         : folder_(backend.ClientFolder(install)) {
         std::filesystem::create_directories(folder_);
         engine::Services::UsePersistentDataFolder(folder_);
         Debug::SetEchoToStderr(false);
         std::string error;
-        auto settings = engine::Settings::FromJson(
-            {{"backend", {{"url", backendUrl.empty() ? backend.BaseUrl() : backendUrl}}},
-             {"playGames", {{"secretFile", backend.PlayGamesSecretFile().string()}}}},
-            &error);
+        nlohmann::json values = {
+            {"backend", {{"url", backendUrl.empty() ? backend.BaseUrl() : backendUrl}}},
+            {"playGames", {{"secretFile", backend.PlayGamesSecretFile().string()}}}};
+        if (extra.is_object())
+            values.merge_patch(extra);
+        auto settings = engine::Settings::FromJson(values, &error);
         EXPECT_TRUE(settings) << error;
         RegisterGameScenes(&*settings);
         engine::SceneManager::LoadScene(0);

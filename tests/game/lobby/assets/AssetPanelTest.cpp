@@ -157,11 +157,13 @@ TEST(AssetPanelTest, StartSettlesOverdueHeartsAndStartsTheCountdown) {
         // Hearts unchanged are not written: the new player's record keeps its 5.
         EXPECT_EQ(lobby.world.ReadUser()["heart"], c.hearts == c.expectHearts ? 5 : c.expectHearts);
         EXPECT_EQ(lobby.asset().creatingHeartNow.Value(), c.expectRegenerating);
-        if (c.expectRegenerating)
+        if (c.expectRegenerating) {
             EXPECT_EQ(lobby.asset().createHeartCompleteTime.lastUpdateTime,
                       lobby.now().AddSeconds(c.nextDueIn).ToString());
-        if (c.hearts >= 5 || c.dueIn > 0)
+        }
+        if (c.hearts >= 5 || c.dueIn > 0) {
             EXPECT_TRUE(lobby.world.batches.empty()) << "nothing to settle, nothing written";
+        }
         EXPECT_EQ(Lobby::HostCount(), c.expectRegenerating ? 1 : 0);
     }
 }
@@ -386,9 +388,10 @@ TEST(AssetPanelTest, ButtonsReactOnlyWhileTouchIsPossibleAndNoNoticeIsOpen) {
         EXPECT_EQ(lobby.Probe("BuyHeart")->opens, expected);
         ASSERT_EQ(lobby.Probe("Store")->opens, expected);
         EXPECT_EQ(lobby.sound->IsPlayingSFX(SFX::ButtonClick), c.expectOpen);
-        if (c.expectOpen)
+        if (c.expectOpen) {
             EXPECT_EQ(std::any_cast<int>(lobby.Probe("Store")->lastData),
                       UI_AssetPanel::kStoreFocusAsset);
+        }
     }
 }
 

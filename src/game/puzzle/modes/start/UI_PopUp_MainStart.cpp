@@ -15,6 +15,7 @@
 #include "game/core/record/C_DBUser.h"
 #include "game/core/record/C_Inventory.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/PopUpMotion.h"
 #include "game/core/widgets/UI_ControlScaleOnClick.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
@@ -27,43 +28,10 @@ using engine::Ease;
 using engine::Transform;
 using engine::Vector3;
 
-constexpr float kGrowSeconds = 0.3f;
-
-// Stops what the element is doing and scales it back to full size.
-void Grow(Transform* t, Ease ease) {
-    if (!t)
-        return;
-    engine::Tween::Kill(t);
-    engine::Tween::Scale(t, Vector3::one(), kGrowSeconds).SetEase(ease).SetTarget(t);
-}
-
-void GrowDefault(Transform* t) {
-    if (!t)
-        return;
-    engine::Tween::Kill(t);
-    engine::Tween::Scale(t, Vector3::one(), kGrowSeconds).SetTarget(t);
-}
-
-enum class Axis { Width, Height, Uniform };
-
-void Collapse(Transform* t, Axis axis) {
-    if (!t)
-        return;
-    engine::Tween::Kill(t);
-    Vector3 s = t->localScale();
-    switch (axis) {
-    case Axis::Width:
-        s.x = 0;
-        break;
-    case Axis::Height:
-        s.y = 0;
-        break;
-    case Axis::Uniform:
-        s = Vector3::zero();
-        break;
-    }
-    t->SetLocalScale(s);
-}
+using popup_motion::Axis;
+using popup_motion::Collapse;
+using popup_motion::Grow;
+using popup_motion::GrowDefault;
 
 void FadeAll(const std::vector<engine::Ref<engine::Graphic>>& graphics, float alpha,
              float seconds) {
@@ -287,16 +255,7 @@ void UI_PopUp_MainStart::ClickMainGameStart() {
             p->paying_ = true;
             if (UI_AssetPanel* bar = p->assetPanel.get())
                 bar->isTouchPossible = false;
-            if (M_FirebaseManager* facade = M_FirebaseManager::Instance()) {
-                p->coverOnHook_ = facade->loadingCoverOn.Subscribe([] {
-                    if (auto* l = S_LoadingPanelController::Instance())
-                        l->ActiveLoadingPanel();
-                });
-                p->coverOffHook_ = facade->loadingCoverOff.Subscribe([] {
-                    if (auto* l = S_LoadingPanelController::Instance())
-                        l->InactiveLoadingPanel();
-                });
-            }
+            p->coverHooks_.Hook();
             user->assetData->UpdateAssetAmount(
                 AssetType::Heart, SecureInt(-1), true,
                 [self] {
@@ -329,14 +288,7 @@ void UI_PopUp_MainStart::ClickMainGameStart() {
 
 void UI_PopUp_MainStart::EndPayment() {
     paying_ = false;
-    // The hooks belong to this payment only; left on, every later save would raise the cover.
-    if (M_FirebaseManager* facade = M_FirebaseManager::Instance()) {
-        if (coverOnHook_)
-            facade->loadingCoverOn.Unsubscribe(coverOnHook_);
-        if (coverOffHook_)
-            facade->loadingCoverOff.Unsubscribe(coverOffHook_);
-    }
-    coverOnHook_ = coverOffHook_ = 0;
+    coverHooks_.Unhook();
 }
 
 engine::Routine UI_PopUp_MainStart::MainStartShow() {

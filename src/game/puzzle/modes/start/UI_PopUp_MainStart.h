@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/backend/loading/LoadingCoverHooks.h"
 #include "game/core/UI_PopUp.h"
 #include "game/puzzle/modes/once/OnceGameRules.h"
 
@@ -84,6 +85,5 @@ private:
     void EndPayment();
 
     bool paying_ = false;
-    engine::SubscriptionId coverOnHook_ = 0;
-    engine::SubscriptionId coverOffHook_ = 0;
+    LoadingCoverHooks coverHooks_; // for the heart payment only
 };

@@ -110,8 +110,9 @@ TEST_F(MainStartTest, OfflineOrWithoutHeartNothingIsSpent) {
         EXPECT_EQ(world.Read(world.UserPath("heart")), Json(5));
         EXPECT_EQ(Hearts(), c.hearts);
         EXPECT_EQ(BuyHeartOpen(), c.buyHeartOpens);
-        if (!c.online)
+        if (!c.online) {
             EXPECT_TRUE(loading->IsNoInternetWanted());
+        }
         EXPECT_FALSE(popUp->isStarted);
         EXPECT_FALSE(popUp->IsPaying());
         EXPECT_TRUE(bar->isTouchPossible);

@@ -1,0 +1,259 @@
+// Walks the game offscreen through its screens and writes a screenshot of each, for looking
+// at the layouts without a display: the login, the lobby, the start pop-up, the heart
+// purchase, the one-off game, its settings, the result after a whole game played by the
+// headless bot, and the first-game tutorial.
+//
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT]
+//
+// It plays against its own embedded server in a temporary folder; nothing of the player's
+// data is touched.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/sdl/Frontend.h"
+#include "engine/sdl/LaunchOptions.h"
+#include "engine/services/Application.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/Button.h"
+#include "game/backend/login/S_LogInUIController.h"
+#include "game/core/S_PopUpController.h"
+#include "game/core/data/M_DataManager.h"
+#include "game/core/record/C_AssetData.h"
+#include "game/core/record/C_DBUser.h"
+#include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
+#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
+#include "game/scenes/GameScenes.h"
+#include "server/Server.h"
+#include "support/bot/OnceGameBot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr double kFrame = 1.0 / 60;
+
+class Walk {
+public:
+    Walk(engine::sdl::Frontend& frontend, engine::Driver& driver, std::filesystem::path out)
+        : frontend_(frontend), driver_(driver), out_(std::move(out)) {}
+
+    // Frames with a short real pause so the loopback backend's answers arrive.
+    bool Until(const std::function<bool()>& done, int maxFrames = 4000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(1ms);
+            driver_.Step(kFrame);
+        }
+        return done();
+    }
+    void Advance(double seconds) {
+        for (double t = 0; t < seconds; t += kFrame)
+            driver_.Step(kFrame);
+    }
+    bool Shot(const std::string& name) {
+        frontend_.Render();
+        std::string error;
+        const std::string path = (out_ / (name + ".png")).string();
+        if (!frontend_.SaveScreenshot(path, error)) {
+            std::fprintf(stderr, "poptower-shots: %s: %s\n", path.c_str(), error.c_str());
+            return false;
+        }
+        std::printf("%s\n", path.c_str());
+        return true;
+    }
+
+private:
+    engine::sdl::Frontend& frontend_;
+    engine::Driver& driver_;
+    std::filesystem::path out_;
+};
+
+bool InScene(const char* name) {
+    return engine::SceneManager::GetActiveScene().name() == name;
+}
+
+bool Press(const std::string& popUpId, const std::string& button) {
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    UI_PopUp* popUp = popUps ? popUps->Find(popUpId) : nullptr;
+    if (!popUp)
+        return false;
+    for (engine::Button* b : popUp->gameObject()->GetComponentsInChildren<engine::Button>(false))
+        if (b->gameObject()->name() == button) {
+            b->onClick.Invoke();
+            return true;
+        }
+    return false;
+}
+
+bool Fail(const char* what) {
+    std::fprintf(stderr, "poptower-shots: %s\n", what);
+    return false;
+}
+
+bool Run(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    walk.Advance(1);
+    walk.Shot("01-login");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never loaded");
+    walk.Advance(2);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    if (popUps && popUps->IsNowOpen("SetName"))
+        walk.Shot("02-lobby-setname");
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    walk.Advance(1);
+    walk.Shot("03-lobby");
+
+    popUps->OpenPopUp("BuyHeart");
+    walk.Advance(2);
+    walk.Shot("04-buyheart-hearts-left");
+    popUps->ClosePopUpLastLayer();
+    walk.Advance(1);
+
+    M_DataManager* data = M_DataManager::Instance();
+    data->SetTutorialProgress(TutorialProgress::Complete);
+    popUps->OpenPopUp("MainStart");
+    walk.Advance(2);
+    walk.Shot("05-mainstart");
+    if (!Press("MainStart", "StartButton"))
+        return Fail("no start button");
+    if (!walk.Until([] { return InScene("OnceGame") && S_FlowController_OnceGame::Instance(); }))
+        return Fail("the one-off game never loaded");
+    walk.Advance(3);
+    walk.Shot("06-oncegame");
+
+    engine::Driver* driver = engine::Driver::Current();
+    testsupport::OnceGameBot bot(*driver);
+    const auto half = [&] {
+        // Half a game, to look at a board in play.
+        for (int i = 0; i < 8; ++i) {
+            if (!bot.WaitForTouch())
+                return;
+            auto* flow = S_FlowController_OnceGame::Instance();
+            if (!flow || flow->IsResultOpened() || !flow->board)
+                return;
+            auto group = testsupport::OnceGameBot::LargestGroup(*flow->board);
+            if (group.empty())
+                return;
+            flow->board->TouchBlock(flow->board->BlockAt(group.front()));
+            walk.Advance(0.1);
+            if (i == 7) {
+                walk.Shot("07-oncegame-focus");
+                return;
+            }
+            flow->board->TouchBlock(flow->board->BlockAt(group.front()));
+            walk.Advance(0.2);
+        }
+    };
+    half();
+    const auto result = bot.PlayToEnd();
+    if (!result.finished)
+        return Fail(result.failure.c_str());
+    if (!walk.Until([] {
+            auto* p = S_PopUpController::Instance();
+            return p && p->IsNowOpen("GameResult");
+        }))
+        return Fail("the result never showed");
+    walk.Advance(3);
+    walk.Shot("08-gameresult");
+
+    // No heart left: the retry offers the purchase.
+    data->DBUser()->assetData->nowHeart = 0;
+    Press("GameResult", "RetryButton");
+    walk.Advance(2);
+    walk.Shot("09-buyheart-empty");
+    S_PopUpController::Instance()->ClosePopUpLastLayer();
+    walk.Advance(1);
+
+    Press("GameResult", "LobbyButton");
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the way back to the lobby never ended");
+    walk.Advance(2);
+    walk.Shot("10-lobby-after-game");
+
+    // The first game of a new player is the tutorial.
+    data->SetTutorialProgress(TutorialProgress::CreateRoom);
+    C_OnGoingOnceGame().RemoveOnGoingGame();
+    engine::SceneManager::LoadScene("OnceGame");
+    if (!walk.Until([] { return InScene("OnceGame") && S_FlowController_OnceGame::Instance(); }))
+        return Fail("the tutorial game never loaded");
+    walk.Advance(4);
+    walk.Shot("11-tutorial");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR [WIDTHxHEIGHT]\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("poptower-shots-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+
+    std::vector<const char*> args{argv[0], "--offscreen", "--mute"};
+    if (argc > 2) {
+        args.push_back("--size");
+        args.push_back(argv[2]);
+    }
+    std::string error;
+    auto options =
+        engine::sdl::LaunchOptions::Parse(static_cast<int>(args.size()), args.data(), &error);
+    if (!options) {
+        std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
+        return 2;
+    }
+
+    int code = 1;
+    {
+        engine::Driver driver;
+        engine::Services::UsePersistentDataFolder(home / "client");
+        server::Server embedded;
+        server::Server::Options serverOptions;
+        serverOptions.dataDir = home / "server";
+        serverOptions.host = "127.0.0.1";
+        serverOptions.port = 0;
+        if (embedded.Start(serverOptions) == 0) {
+            std::fprintf(stderr, "poptower-shots: no server: %s\n", embedded.error().c_str());
+            return 3;
+        }
+        auto settings = engine::Settings::FromJson(
+            {{"backend", {{"url", embedded.BaseUrl()}}},
+             {"playGames",
+              {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}},
+            &error);
+        if (!settings) {
+            std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Services::Configure(*settings);
+        engine::Services::UsePersistentDataFolder(home / "client");
+        engine::sdl::Frontend frontend(*options);
+        if (!frontend.Open(error)) {
+            std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
+            return 3;
+        }
+        frontend.Attach(driver);
+        RegisterGameScenes(&engine::Services::settings());
+        engine::SceneManager::LoadScene(0);
+        Walk walk(frontend, driver, out);
+        code = Run(walk) ? 0 : 1;
+    }
+    std::filesystem::remove_all(home);
+    return code;
+}
