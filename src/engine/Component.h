@@ -31,6 +31,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // True once destruction has begun; from then on GetComponents and the searches skip it.
+    bool IsBeingDestroyed() const { return destroyCalled_; }
 
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;

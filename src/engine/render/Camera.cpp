@@ -14,17 +14,24 @@ void Camera::Awake() {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject()->CompareTag("MainCamera"))
-            return c;
-    return nullptr;
+    Camera* found = nullptr;
+    if (auto* cams = ComponentRegistry<Camera>::Current())
+        cams->ForEach([&found](Camera* c) {
+            if (c->enabled() && c->gameObject()->CompareTag("MainCamera"))
+                found = c;
+            return found == nullptr;
+        });
+    return found;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled())
-            out.push_back(c);
+    if (auto* cams = ComponentRegistry<Camera>::Current())
+        cams->ForEach([&out](Camera* c) {
+            if (c->enabled())
+                out.push_back(c);
+            return true;
+        });
     std::stable_sort(out.begin(), out.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
@@ -50,19 +57,34 @@ Vector3 Camera::ViewToWorld(Vector3 view) const {
     return transform()->rotation() * view + transform()->position();
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Vector3 v = WorldToView(world);
-    float a = aspect();
-    if (orthographic) {
-        float halfH = orthographicSize, halfW = orthographicSize * a;
-        if (halfH == 0)
-            return {0.5f, 0.5f, v.z};
-        return {v.x / halfW * 0.5f + 0.5f, v.y / halfH * 0.5f + 0.5f, v.z};
+ViewportProjection::ViewportProjection(const Camera& cam)
+    : inverseRotation_(Quaternion::Inverse(cam.transform()->rotation())),
+      position_(cam.transform()->position()), orthographic_(cam.orthographic) {
+    float a = cam.aspect();
+    if (orthographic_) {
+        halfHeight_ = cam.orthographicSize;
+        halfWidth_ = cam.orthographicSize * a;
+    } else {
+        tanHalfFov_ = std::tan(cam.fieldOfView * 0.5f * Mathf::Deg2Rad);
+        aspect_ = a;
     }
-    float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+}
+
+Vector3 ViewportProjection::WorldToViewportPoint(Vector3 world) const {
+    Vector3 v = inverseRotation_ * (world - position_);
+    if (orthographic_) {
+        if (halfHeight_ == 0)
+            return {0.5f, 0.5f, v.z};
+        return {v.x / halfWidth_ * 0.5f + 0.5f, v.y / halfHeight_ * 0.5f + 0.5f, v.z};
+    }
+    float t = tanHalfFov_;
     if (v.z == 0 || t == 0)
         return {0.5f, 0.5f, v.z};
-    return {v.x / (v.z * t * a) * 0.5f + 0.5f, v.y / (v.z * t) * 0.5f + 0.5f, v.z};
+    return {v.x / (v.z * t * aspect_) * 0.5f + 0.5f, v.y / (v.z * t) * 0.5f + 0.5f, v.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    return ViewportProjection(*this).WorldToViewportPoint(world);
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {

@@ -4,6 +4,7 @@
 // pixels from the bottom-left of the screen; viewport points are 0..1 across the camera's own
 // viewport rect; z of a screen/viewport point is the distance in front of the camera.
 #include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Math.h"
 
 #include <vector>
@@ -14,6 +15,24 @@ struct Ray {
     Vector3 origin;
     Vector3 direction; // unit length
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera;
+
+// A camera's world-to-viewport mapping as it stands when taken, for projecting many points: the
+// same results as Camera::WorldToViewportPoint while the camera, its transform and the screen
+// stay as they were.
+class ViewportProjection {
+public:
+    explicit ViewportProjection(const Camera& cam);
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+
+private:
+    Quaternion inverseRotation_;
+    Vector3 position_;
+    bool orthographic_;
+    float halfHeight_ = 0, halfWidth_ = 0; // orthographic
+    float tanHalfFov_ = 0, aspect_ = 1;    // perspective
 };
 
 class Camera : public Component {
@@ -40,6 +59,7 @@ public:
     float aspect() const;
 
     Vector3 WorldToViewportPoint(Vector3 world) const;
+    ViewportProjection viewportProjection() const { return ViewportProjection(*this); }
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
@@ -57,6 +77,9 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    ComponentRegistry<Camera>::Entry registryEntry_{this};
 };
 
 } // namespace engine

@@ -16,7 +16,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     Ray r{ray.origin, ray.direction.normalized()};
     if (r.direction.sqrMagnitude() < 1e-12f)
         return hits;
-    for (BoxCollider* c : FindObjectsOfType<BoxCollider>()) {
+    for (BoxCollider* c : ComponentRegistry<BoxCollider>::Find()) {
         if (!c->enabled() || !(layerMask & (1 << c->gameObject()->layer())))
             continue;
         RaycastHit h;

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<BoxCollider2D*> Candidates(int mask) {
     std::vector<BoxCollider2D*> out;
-    for (BoxCollider2D* c : FindObjectsOfType<BoxCollider2D>())
+    for (BoxCollider2D* c : ComponentRegistry<BoxCollider2D>::Find())
         if (c->enabled() && (mask & (1 << c->gameObject()->layer())))
             out.push_back(c);
     return out;

@@ -1,5 +1,6 @@
 #include "engine/render/RenderList.h"
 
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -133,7 +135,7 @@ void AddParticles(const Camera& cam, ParticleSystemRenderer* pr, std::vector<Ren
 
 std::vector<CameraPass> RenderList::Build() {
     std::vector<CameraPass> passes;
-    std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
+    const std::vector<Renderer*> renderers = ComponentRegistry<Renderer>::Find();
     for (Camera* cam : Camera::allCameras()) {
         CameraPass pass;
         pass.camera = cam;
@@ -163,17 +165,26 @@ std::vector<CameraPass> RenderList::Build() {
 
 void RenderList::UpdateVisibility(const std::vector<Renderer*>& renderers) {
     const std::vector<Camera*> cams = Camera::allCameras();
+    // One projection per camera for the whole pass. Only visibility handlers, which run when a
+    // renderer's visibility flips, can move a camera or resize the screen: drop them then.
+    std::vector<std::optional<ViewportProjection>> views(cams.size());
     // A handler may create or destroy renderers: walk a copy.
     const std::vector<Renderer*> all = renderers;
     for (Renderer* r : all) {
         bool seen = false;
         if (r->isActiveAndEnabled())
-            for (Camera* c : cams)
-                if (r->VisibleTo(*c)) {
-                    seen = true;
-                    break;
-                }
-        r->SetVisible(seen);
+            for (std::size_t i = 0; i < cams.size() && !seen; ++i) {
+                const Camera& c = *cams[i];
+                if (!c.isActiveAndEnabled())
+                    continue;
+                if (!views[i])
+                    views[i].emplace(c);
+                seen = r->VisibleTo(c, *views[i]);
+            }
+        if (r->isVisible() != seen) {
+            r->SetVisible(seen);
+            std::fill(views.begin(), views.end(), std::nullopt);
+        }
     }
 }
 

@@ -1,27 +1,26 @@
 #include "engine/render/RenderSystem.h"
 
-#include <algorithm>
-
+#include "engine/ComponentRegistry.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
 RenderSystem::RenderSystem() {
     if (Driver* d = Driver::Current())
         hook_ = d->AddHook(
-            FramePhase::Render, [this] { RenderList::UpdateVisibility(renderers_); }, 100);
+            FramePhase::Render,
+            [] {
+                // Every renderer, inactive ones too: they must turn invisible.
+                if (auto* renderers = ComponentRegistry<Renderer>::Current())
+                    RenderList::UpdateVisibility(renderers->members());
+            },
+            100);
 }
 
 void RenderSystem::Ensure() {
     if (Driver* d = Driver::Current())
         d->service<RenderSystem>();
-}
-
-void RenderSystem::Remove(Renderer* renderer) {
-    // Newest first: pooled effects come and go at the end of the list.
-    auto it = std::find(renderers_.rbegin(), renderers_.rend(), renderer);
-    if (it != renderers_.rend())
-        renderers_.erase(std::next(it).base());
 }
 
 } // namespace engine

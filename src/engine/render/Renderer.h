@@ -3,11 +3,13 @@
 // frame after rendering; components on the object that implement IVisibilityHandler hear the
 // changes).
 #include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/render/Material.h"
 
 namespace engine {
 
 class Camera;
+class ViewportProjection;
 
 class IVisibilityHandler {
 public:
@@ -16,12 +18,9 @@ public:
     virtual void OnBecameInvisible() = 0;
 };
 
-class RenderSystem;
-
 class Renderer : public Component {
 public:
     Renderer();
-    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -41,12 +40,15 @@ public:
     // World-space bounds on the xy plane (min, max) and z, for culling and sorting.
     virtual bool WorldBounds(Vector3& min, Vector3& max) const = 0;
     bool VisibleTo(const Camera& cam) const;
+    // The same test with the camera's projection taken beforehand (cam.viewportProjection()).
+    bool VisibleTo(const Camera& cam, const ViewportProjection& view) const;
 
     // Called by the render system after each frame.
     void SetVisible(bool visible);
 
 private:
-    RenderSystem* system_ = nullptr; // the Driver's, which outlives every object
+    // The after-frame visibility pass and the draw lists walk this index, not the scene.
+    ComponentRegistry<Renderer>::Entry registryEntry_{this};
     MaterialPtr sharedMaterial_;
     bool ownsMaterial_ = false;
     bool visible_ = false;

@@ -86,12 +86,15 @@ void Canvas::OnEnable() {
 
 std::vector<Canvas*> Canvas::SortedDrawLayers() {
     std::vector<Canvas*> layers;
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+    auto* all = ComponentRegistry<Canvas>::Current();
+    if (!all)
+        return layers;
+    all->ForEach([&layers](Canvas* c) {
         if (!c->enabled())
-            continue;
+            return true;
         bool root = c->isRootCanvas();
         if (!root && !c->overrideSorting)
-            continue;
+            return true;
         // A disabled canvas above hides the whole subtree, overriding canvases included.
         bool hidden = false;
         for (Transform* t = c->transform()->parent(); t && !hidden; t = t->parent())
@@ -99,7 +102,8 @@ std::vector<Canvas*> Canvas::SortedDrawLayers() {
                 hidden = !above->enabled();
         if (!hidden)
             layers.push_back(c);
-    }
+        return true;
+    });
     std::stable_sort(layers.begin(), layers.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return layers;
@@ -107,9 +111,12 @@ std::vector<Canvas*> Canvas::SortedDrawLayers() {
 
 void Canvas::ForceUpdateCanvases() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->isRootCanvas())
-            roots.push_back(c);
+    if (auto* all = ComponentRegistry<Canvas>::Current())
+        all->ForEach([&roots](Canvas* c) {
+            if (c->isRootCanvas())
+                roots.push_back(c);
+            return true;
+        });
     for (Canvas* c : roots)
         c->FitToScreen();
     for (Canvas* c : roots)

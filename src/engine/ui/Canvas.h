@@ -5,6 +5,7 @@
 // the height (1) in log space. Canvases draw in sortingOrder (ties: creation order); a nested
 // canvas with overrideSorting draws as its own layer with its own order.
 #include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Math.h"
 
 #include <vector>
@@ -46,6 +47,9 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+
+private:
+    ComponentRegistry<Canvas>::Entry registryEntry_{this};
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/render/Physics.h"
 #include "engine/render/Physics2D.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -69,8 +70,9 @@ TEST(Raycast2D, PointTestsAndRaysFindTheNearestBoxOnTheMaskedLayers) {
         SCOPED_TRACE(c.what);
         RaycastHit2D h = Physics2D::Raycast(c.origin, c.dir, c.distance, c.mask);
         EXPECT_EQ(Name(h), c.expected);
-        if (h)
+        if (h) {
             EXPECT_NEAR(h.distance, c.hitDistance, 1e-3f);
+        }
     }
     // Where boxes overlap at a point, the one nearer the viewer comes first.
     EXPECT_EQ(Name(Physics2D::Raycast({1, 1}, {}, 100, -1)), "Block");
@@ -124,4 +126,73 @@ TEST(Raycast3D, NearestHitWithLayerMasksNormalsAndOrientation) {
     EXPECT_NEAR(hit.distance, 20, 1e-3f);
     // A ray that starts inside a box does not report it.
     EXPECT_FALSE(Physics::Raycast({{0, 4, 8}, {0, 0, 1}}, hit, Physics::Infinity, wallMask));
+}
+
+namespace {
+std::vector<std::string> OverlapNames(Vector2 p) {
+    std::vector<std::string> out;
+    for (BoxCollider2D* c : Physics2D::OverlapPointAll(p))
+        out.push_back(c->gameObject()->name());
+    return out;
+}
+std::vector<std::string> RayNames(const Ray& ray) {
+    std::vector<std::string> out;
+    for (const RaycastHit& h : Physics::RaycastAll(ray))
+        out.push_back(h.collider->gameObject()->name());
+    return out;
+}
+} // namespace
+
+// Tied hits come in object creation order whatever order the colliders were added in, and
+// colliders switched off, deactivated or destroyed between taps drop out.
+TEST(RaycastColliders, TiesInCreationOrderAndCollidersComingAndGoing) {
+    UiScene scene;
+    GameObject* first = GameObject::Create("First");
+    GameObject* second = GameObject::Create("Second");
+    GameObject* third = GameObject::Create("Third");
+    third->AddComponent<BoxCollider2D>(); // added first, found last
+    auto* c1 = first->AddComponent<BoxCollider2D>();
+    auto* c2 = second->AddComponent<BoxCollider2D>();
+    auto* b2 = second->AddComponent<BoxCollider>();
+    auto* b1 = first->AddComponent<BoxCollider>();
+    const Ray down{{0, 0, -5}, {0, 0, 1}};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> flat, boxes;
+    };
+    const std::vector<Step> steps = {
+        {"all there", [] {}, {"First", "Second", "Third"}, {"First", "Second"}},
+        {"one disabled",
+         [&] {
+             c1->SetEnabled(false);
+             b1->SetEnabled(false);
+         },
+         {"Second", "Third"},
+         {"Second"}},
+        {"re-enabled, another deactivated",
+         [&] {
+             c1->SetEnabled(true);
+             b1->SetEnabled(true);
+             second->SetActive(false);
+         },
+         {"First", "Third"},
+         {"First"}},
+        {"reactivated, destroy asked for",
+         [&] {
+             second->SetActive(true);
+             engine::Destroy(c2);
+             engine::Destroy(b2);
+         },
+         {"First", "Second", "Third"},
+         {"First", "Second"}},
+        {"after the frame", [&] { scene.driver.Step(1.0 / 60); }, {"First", "Third"}, {"First"}},
+        {"object destroyed now", [&] { DestroyImmediate(third); }, {"First"}, {"First"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(OverlapNames({0, 0}), s.flat);
+        EXPECT_EQ(RayNames(down), s.boxes);
+    }
 }

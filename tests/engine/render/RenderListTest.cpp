@@ -8,6 +8,7 @@
 #include "engine/render/TextMesh.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace engine;
 using namespace uitest;
@@ -161,4 +162,123 @@ TEST(RenderListOrder, VisibilityFollowsRenderersCreatedAndDestroyedBetweenFrames
     EXPECT_FALSE(second->isVisible()) << "an inactive renderer is seen by no camera";
     // An inactive object's handlers are not called.
     EXPECT_EQ(probe->seen, (std::vector<bool>{true}));
+}
+
+namespace {
+// Moves the camera onto a point when its renderer first becomes visible.
+class CameraMover : public Component, public IVisibilityHandler {
+public:
+    Camera* camera = nullptr;
+    Vector3 to;
+    void OnBecameVisible() override {
+        if (camera)
+            camera->transform()->SetPosition(to);
+    }
+    void OnBecameInvisible() override {}
+};
+
+// Destroys the camera when its renderer first becomes visible.
+class CameraKiller : public Component, public IVisibilityHandler {
+public:
+    Camera* camera = nullptr;
+    void OnBecameVisible() override { DestroyImmediate(std::exchange(camera, nullptr)); }
+    void OnBecameInvisible() override {}
+};
+} // namespace
+
+// Visibility handlers run inside the pass: renderers after them see the camera as the handler
+// left it, never a stale view of it.
+TEST(RenderListOrder, RenderersAfterAHandlerSeeTheCameraAsTheHandlerLeftIt) {
+    {
+        UiScene scene;
+        Camera* cam = BoardCamera();
+        SpriteRenderer* here = Sprite("Here", {0, 0, 0});
+        SpriteRenderer* above = Sprite("Above", {0, 30, 0});
+        auto* mover = here->gameObject()->AddComponent<CameraMover>();
+        mover->camera = cam;
+        mover->to = {0, 30, -10};
+        scene.driver.Step(1.0 / 60);
+        EXPECT_TRUE(here->isVisible());
+        EXPECT_TRUE(above->isVisible()) << "seen by the camera moved in the same pass";
+    }
+    {
+        UiScene scene;
+        Camera* cam = BoardCamera();
+        SpriteRenderer* first = Sprite("First", {0, 0, 0});
+        SpriteRenderer* next = Sprite("Next", {0, 1, 0});
+        first->gameObject()->AddComponent<CameraKiller>()->camera = cam;
+        scene.driver.Step(1.0 / 60);
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_FALSE(next->isVisible()) << "the camera was destroyed before its turn";
+    }
+}
+
+namespace {
+// A renderer with given world bounds.
+class BoxRenderer : public Renderer {
+public:
+    Vector3 lo, hi;
+    bool WorldBounds(Vector3& min, Vector3& max) const override {
+        min = lo;
+        max = hi;
+        return true;
+    }
+};
+} // namespace
+
+// The board camera sees x in [-5.4, 5.4], y in [-9.6, 9.6], 0.3 to 1000 in front of z = -10.
+// Boxes flat along one axis or more (sprites, points) are culled like full boxes.
+TEST(RenderListOrder, BoxesAreSeenWhenAnyPartIsInTheViewVolume) {
+    struct Case {
+        const char* what;
+        Vector3 lo, hi;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"flat sprite in the middle", {-1, -1, 0}, {1, 1, 0}, true},
+        {"straddling the right edge", {5, 0, 0}, {6, 1, 0}, true},
+        {"just right of the view", {5.5f, 0, 0}, {6, 1, 0}, false},
+        {"straddling the left edge", {-6, 0, 0}, {-5, 1, 0}, true},
+        {"straddling the bottom edge", {0, -10, 0}, {1, -9, 0}, true},
+        {"just above the view", {0, 9.7f, 0}, {1, 10, 0}, false},
+        {"a line across the view, flat in x", {0, -20, 0}, {0, 20, 0}, true},
+        {"a line left of the view, flat in x", {-6, -20, 0}, {-6, 20, 0}, false},
+        {"a point inside", {2, 3, 4}, {2, 3, 4}, true},
+        {"a point behind the camera", {0, 0, -10.5f}, {0, 0, -10.5f}, false},
+        {"a box reaching from behind into view", {0, 0, -20}, {1, 1, -9}, true},
+        {"a box beyond the far plane", {0, 0, 995}, {1, 1, 1000}, false},
+        {"a deep box reaching the far plane", {0, 0, 900}, {1, 1, 1000}, true},
+    };
+    UiScene scene;
+    Camera* cam = BoardCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* r = GameObject::Create(c.what)->AddComponent<BoxRenderer>();
+        r->lo = c.lo;
+        r->hi = c.hi;
+        EXPECT_EQ(r->VisibleTo(*cam), c.seen);
+        scene.driver.Step(1.0 / 60);
+        EXPECT_EQ(r->isVisible(), c.seen);
+        DestroyImmediate(r->gameObject());
+    }
+}
+
+// Equal sorting order and distance leave object creation order, whatever order the renderers
+// were added in; a renderer whose destroy is under way or whose object is inactive is left out.
+TEST(RenderListOrder, TiesKeepObjectCreationOrderAndSkipLeavingRenderers) {
+    UiScene scene;
+    BoardCamera();
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    GameObject* d = GameObject::Create("D");
+    for (GameObject* go : {d, c, b, a})
+        go->AddComponent<SpriteRenderer>()->sprite = go->name();
+    EXPECT_EQ(Names(RenderList::Build()[0]), (std::vector<std::string>{"A", "B", "C", "D"}));
+    engine::Destroy(b);
+    c->SetActive(false);
+    EXPECT_EQ(Names(RenderList::Build()[0]), (std::vector<std::string>{"A", "B", "D"}))
+        << "a deferred destroy keeps it until the frame ends";
+    scene.driver.Step(1.0 / 60);
+    EXPECT_EQ(Names(RenderList::Build()[0]), (std::vector<std::string>{"A", "D"}));
 }

@@ -79,35 +79,25 @@ constexpr std::array<RoomSet, 5> kNightRoom{{
      Color::FromBytes(186, 196, 230), Color::FromBytes(0, 10, 40, 110)},
 }};
 
-const std::array<SkyPair, 5>& SkyRows(SkyType sky) {
+// The table for the time of day; a value outside the enum reads as day.
+template <class Table>
+const Table& ForSky(SkyType sky, const Table& day, const Table& sunset, const Table& night) {
     switch (sky) {
     case SkyType::Sunset:
-        return kSunsetSky;
+        return sunset;
     case SkyType::Night:
-        return kNightSky;
+        return night;
     case SkyType::Day:
         break;
     }
-    return kDaySky;
-}
-
-const std::array<RoomSet, 5>& RoomRows(SkyType sky) {
-    switch (sky) {
-    case SkyType::Sunset:
-        return kSunsetRoom;
-    case SkyType::Night:
-        return kNightRoom;
-    case SkyType::Day:
-        break;
-    }
-    return kDayRoom;
+    return day;
 }
 
 } // namespace
 
 std::vector<WeatherSkyBoxColor> DefaultWeatherColors::SkyBox(SkyType sky) {
     std::vector<WeatherSkyBoxColor> list;
-    const auto& rows = SkyRows(sky);
+    const auto& rows = ForSky(sky, kDaySky, kSunsetSky, kNightSky);
     for (std::size_t i = 0; i < kWeathers.size(); ++i)
         list.push_back({kWeathers[i], rows[i].top, rows[i].horizon,
                         "Weather_" + std::string(WeatherTypeName(kWeathers[i]))});
@@ -116,7 +106,7 @@ std::vector<WeatherSkyBoxColor> DefaultWeatherColors::SkyBox(SkyType sky) {
 
 std::vector<WeatherRoomMaterialColor> DefaultWeatherColors::RoomMaterial(SkyType sky) {
     std::vector<WeatherRoomMaterialColor> list;
-    const auto& rows = RoomRows(sky);
+    const auto& rows = ForSky(sky, kDayRoom, kSunsetRoom, kNightRoom);
     for (std::size_t i = 0; i < kWeathers.size(); ++i)
         list.push_back({kWeathers[i], rows[i].front, rows[i].left, rows[i].top, rows[i].shadow});
     return list;

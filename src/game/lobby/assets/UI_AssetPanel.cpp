@@ -315,6 +315,10 @@ engine::Text* AddLabel(engine::Transform* parent, const std::string& name, engin
     text->color = kWhite;
     text->alignment = engine::TextAnchor::MiddleCenter;
     text->raycastTarget = false;
+    // Large amounts shrink to fit their plate rather than wrap out of sight.
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 18;
+    text->resizeTextMaxSize = fontSize;
     return text;
 }
 
@@ -325,7 +329,8 @@ engine::GameObject* AddSlot(engine::Transform* bar, const std::string& name,
     Place(slot, {0.5f, 0.5f}, {240, 90}, {x, 0});
     AddImage(slot, "Panel_Dark", true)->color = engine::Color(1, 1, 1, 0.85f);
     engine::GameObject* iconGo = engine::GameObject::Create("Icon", slot->transform());
-    Place(iconGo, {0, 0.5f}, {90, 90}, {20, 0});
+    // Icon and "+" stay inside the plate, so neighbouring slots never overlap.
+    Place(iconGo, {0, 0.5f}, {70, 70}, {40, 0});
     AddImage(iconGo, icon)->raycastTarget = false;
     return slot;
 }
@@ -333,7 +338,7 @@ engine::GameObject* AddSlot(engine::Transform* bar, const std::string& name,
 // A small "+" button at the slot's right end.
 engine::Button* AddPlusButton(engine::GameObject* slot, const std::string& name) {
     engine::GameObject* go = engine::GameObject::Create(name, slot->transform());
-    Place(go, {1, 0.5f}, {64, 64}, {-10, 0});
+    Place(go, {1, 0.5f}, {52, 52}, {-32, 0});
     auto* image = AddImage(go, "Button_Green", true);
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
@@ -355,39 +360,39 @@ UI_AssetPanel* UI_AssetPanel::Create(engine::Transform* parent) {
 
     engine::GameObject* heart = AddSlot(bar->transform(), "Heart", "Icon_Heart", -405);
     engine::Text* heartText =
-        AddLabel(heart->transform(), "Amount", {0.5f, 0.5f}, {100, 50}, {10, 14}, 40);
+        AddLabel(heart->transform(), "Amount", {0.5f, 0.5f}, {100, 50}, {8, 14}, 38);
     engine::Text* timerText =
-        AddLabel(heart->transform(), "Timer", {0.5f, 0.5f}, {130, 34}, {10, -24}, 28);
+        AddLabel(heart->transform(), "Timer", {0.5f, 0.5f}, {110, 34}, {8, -24}, 26);
     timerText->text = kFullText;
     engine::Button* heartButton = AddPlusButton(heart, "HeartButton");
 
     engine::GameObject* coin = AddSlot(bar->transform(), "Coin", "Icon_Coin", -135);
     engine::Text* coinText =
-        AddLabel(coin->transform(), "Amount", {0.5f, 0.5f}, {130, 60}, {10, 0}, 38);
+        AddLabel(coin->transform(), "Amount", {0.5f, 0.5f}, {108, 60}, {10, 0}, 34);
     engine::Button* coinButton = AddPlusButton(coin, "CoinButton");
 
     engine::GameObject* gem = AddSlot(bar->transform(), "Gem", "Icon_Gem", 135);
     engine::Text* gemText =
-        AddLabel(gem->transform(), "Amount", {0.5f, 0.5f}, {130, 60}, {10, 0}, 38);
+        AddLabel(gem->transform(), "Amount", {0.5f, 0.5f}, {108, 60}, {10, 0}, 34);
     engine::Button* gemButton = AddPlusButton(gem, "GemButton");
 
     engine::GameObject* key = AddSlot(bar->transform(), "Key", "Icon_Key", 405);
     engine::GameObject* gaugeBack = engine::GameObject::Create("GaugeBack", key->transform());
-    Place(gaugeBack, {0.5f, 0.5f}, {130, 40}, {30, 0});
+    Place(gaugeBack, {0.5f, 0.5f}, {140, 40}, {36, 0});
     engine::Image* backImage = AddImage(gaugeBack, "Gauge_Back", true);
     backImage->raycastTarget = false;
     engine::GameObject* gaugeGo = engine::GameObject::Create("Gauge", gaugeBack->transform());
     auto* gaugeRect = gaugeGo->AddComponent<engine::RectTransform>();
     gaugeRect->SetAnchors({0, 0.5f}, {0, 0.5f});
     gaugeRect->SetPivot({0, 0.5f});
-    gaugeRect->SetSizeDelta({130, 40});
+    gaugeRect->SetSizeDelta({140, 40});
     gaugeRect->SetAnchoredPosition({0, 0});
     engine::Image* gauge = AddImage(gaugeGo, "Gauge_Fill_Gold");
     gauge->type = engine::Image::Type::Filled;
     gauge->fillMethod = engine::Image::FillMethod::Horizontal;
     gauge->raycastTarget = false;
     engine::Text* keyText =
-        AddLabel(gaugeBack->transform(), "Amount", {0.5f, 0.5f}, {130, 40}, {0, 0}, 30);
+        AddLabel(gaugeBack->transform(), "Amount", {0.5f, 0.5f}, {140, 40}, {0, 0}, 30);
 
     auto* panel = bar->AddComponent<UI_AssetPanel>();
     panel->nowHeartText = heartText;

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/core/data/DataSheetLoader.h"
 #include "game/core/data/DataTestSupport.h"
@@ -200,6 +202,60 @@ TEST_F(DataSheetLoaderTest, BrokenRowsAreLeftOutAndNamedByFileAndRow) {
         EXPECT_EQ(count, 1u) << c.error;
         ASSERT_EQ(report.errors.size(), 1u) << c.error << testing::PrintToString(report.errors);
         EXPECT_EQ(report.errors[0], "Sheet.json: dataArray[1]" + c.error);
+    }
+}
+
+TEST_F(DataSheetLoaderTest, WarningsQuoteTheTextTheChoicesAndTheDefault) {
+    struct Case {
+        SheetKind kind;
+        const char* key;
+        Json value;          // null: the key is left out
+        std::string warning; // after "Sheet.json: dataArray[0] "
+    };
+    using K = SheetKind;
+    const Json none;
+    const Case cases[] = {
+        {K::Item, "layer", "x",
+         "(id 1): \"layer\" \"x\" is neither \"f\" nor \"w\"; reads as floor furniture"},
+        {K::Item, "asset", none,
+         "(id 1): \"asset\" missing is neither \"c\" nor \"g\"; reads as coins"},
+        {K::Achievement, "type", "b",
+         "(kind 5): \"type\" \"b\" is neither \"d\" nor \"g\"; reads as BestScore"},
+        {K::Achievement, "rewardtype", 3,
+         "(kind 5): \"rewardtype\" missing is neither \"c\" nor \"g\"; reads as coins"},
+        {K::BestScore, "rewardtype", "",
+         "(targetscore 100): \"rewardtype\" \"\" is not \"c\", \"g\" or \"i\"; reads as coins"},
+    };
+    for (const auto& c : cases) {
+        Json row = ValidRow(c.kind);
+        if (c.value.is_null())
+            row.erase(c.key);
+        else
+            row[c.key] = c.value;
+        SheetReport report;
+        EXPECT_EQ(Load(c.kind, datatest::Sheet("S", Json::array({row})), "Sheet.json", report), 1u)
+            << c.warning;
+        EXPECT_TRUE(report.errors.empty()) << testing::PrintToString(report.errors);
+        EXPECT_EQ(report.warnings,
+                  std::vector<std::string>{"Sheet.json: dataArray[0] " + c.warning});
+    }
+}
+
+TEST_F(DataSheetLoaderTest, ARepeatedKeyIsKeptWithAWarningNamingIt) {
+    const std::pair<SheetKind, std::string> cases[] = {
+        {SheetKind::Item, "id 1"},
+        {SheetKind::Achievement, "kind 5"},
+        {SheetKind::BestScore, "targetscore 100"},
+        {SheetKind::ModelRoom, "id 1"},
+    };
+    for (const auto& [kind, label] : cases) {
+        SheetReport report;
+        const Json rows = Json::array({ValidRow(kind), ValidRow(kind)});
+        EXPECT_EQ(Load(kind, datatest::Sheet("S", rows), "Sheet.json", report), 2u) << label;
+        EXPECT_TRUE(report.errors.empty()) << label;
+        EXPECT_EQ(report.warnings,
+                  std::vector<std::string>{"Sheet.json: dataArray[1] (" + label + "): " + label +
+                                           " appears again; the first row wins"});
     }
 }
 

@@ -145,8 +145,9 @@ TEST_F(AssetlessTest, OnePressPerOpening) {
         press(c.second);
         EXPECT_FALSE(assetless->isNowOpen);
         EXPECT_EQ(store->opens, c.expectStoreOpens);
-        if (c.expectStoreOpens)
+        if (c.expectStoreOpens) {
             EXPECT_EQ(std::any_cast<int>(store->lastData), UI_PopUp_Assetless::kStoreFocusAsset);
+        }
         Frames(20);
         EXPECT_FALSE(assetless->gameObject()->activeSelf());
     }

@@ -29,8 +29,9 @@ public:
     void OnEvent(EVENT_TYPE, engine::Object*, const std::any& param) {
         const auto type = std::any_cast<IAPProductType>(param);
         log->push_back(std::string("event:") + ToString(type));
-        if (confirm)
+        if (confirm) {
             EXPECT_TRUE(M_IapManager::Instance()->ConfirmPurchase(type));
+        }
     }
 
 protected:

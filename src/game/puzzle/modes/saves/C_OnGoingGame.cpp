@@ -1,9 +1,7 @@
 #include "game/puzzle/modes/saves/C_OnGoingGame.h"
 
+#include <tuple>
 #include <utility>
-
-#include "engine/Engine.h"
-#include "engine/services/Preferences.h"
 
 OnGoingGame::OnGoingGame(int nowStage, int nowScore, int nowRemainMove,
                          saved_game::BlockList blockList, StageItemCountList itemCountList,
@@ -44,17 +42,11 @@ void C_OnGoingGame::SaveOnGoingGame(int nowStage, int nowScore, int nowRemainMov
 }
 
 void C_OnGoingGame::SaveOnGoingGame(const OnGoingGame& game) {
-    engine::ProtectedPreferences::SetString(kPreferenceKey, game.ToJson().dump());
+    saved_game::Store(kPreferenceKey, game.ToJson());
 }
 
 std::optional<OnGoingGame> C_OnGoingGame::LoadOnGoingGame() {
-    using engine::ProtectedPreferences;
-    if (!ProtectedPreferences::HasKey(kPreferenceKey))
-        return std::nullopt;
-    const auto root = saved_game::ParseObject(ProtectedPreferences::GetString(kPreferenceKey));
-    std::string why = "not a JSON object";
-    if (root) {
-        saved_game::Reader read(*root);
+    return saved_game::Load<OnGoingGame>(kPreferenceKey, [](saved_game::Reader& read) {
         const int nowStage = read.Count("nowStage");
         const int nowScore = read.Count("nowScore");
         const int nowRemainMove = read.Count("nowRemainMove");
@@ -68,14 +60,10 @@ std::optional<OnGoingGame> C_OnGoingGame::LoadOnGoingGame() {
         const int popCoolCount = read.OptionalCount("popCoolCount");
         const int popAwesomeCount = read.OptionalCount("popAwesomeCount");
         const int clearStage = read.OptionalCount("clearStage");
-        if (read.ok())
-            return OnGoingGame(nowStage, nowScore, nowRemainMove, std::move(blocks),
-                               std::move(items), popBlockCount, std::move(colors), popGoodCount,
-                               popCoolCount, popAwesomeCount, clearStage);
-        why = read.why();
-    }
-    saved_game::DiscardInvalid(kPreferenceKey, why);
-    return std::nullopt;
+        return std::tuple(nowStage, nowScore, nowRemainMove, std::move(blocks), std::move(items),
+                          popBlockCount, std::move(colors), popGoodCount, popCoolCount,
+                          popAwesomeCount, clearStage);
+    });
 }
 
 bool C_OnGoingGame::IsHaveOnGoingGame() {

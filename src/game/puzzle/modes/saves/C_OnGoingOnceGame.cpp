@@ -1,9 +1,7 @@
 #include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 
+#include <tuple>
 #include <utility>
-
-#include "engine/Engine.h"
-#include "engine/services/Preferences.h"
 
 OnGoingOnceGame::OnGoingOnceGame(int nowStage, int nowScore, saved_game::BlockList blockList,
                                  OnceItemCountList itemCountList, int popBlockCount,
@@ -38,17 +36,11 @@ void C_OnGoingOnceGame::SaveOnGoingGame(int nowStage, int nowScore,
 }
 
 void C_OnGoingOnceGame::SaveOnGoingGame(const OnGoingOnceGame& game) {
-    engine::ProtectedPreferences::SetString(kPreferenceKey, game.ToJson().dump());
+    saved_game::Store(kPreferenceKey, game.ToJson());
 }
 
 std::optional<OnGoingOnceGame> C_OnGoingOnceGame::LoadOnGoingGame() {
-    using engine::ProtectedPreferences;
-    if (!ProtectedPreferences::HasKey(kPreferenceKey))
-        return std::nullopt;
-    const auto root = saved_game::ParseObject(ProtectedPreferences::GetString(kPreferenceKey));
-    std::string why = "not a JSON object";
-    if (root) {
-        saved_game::Reader read(*root);
+    return saved_game::Load<OnGoingOnceGame>(kPreferenceKey, [](saved_game::Reader& read) {
         const int nowStage = read.Count("nowStage");
         const int nowScore = read.Count("nowScore");
         auto blocks = read.Blocks("blockList");
@@ -61,13 +53,9 @@ std::optional<OnGoingOnceGame> C_OnGoingOnceGame::LoadOnGoingGame() {
         const int gainedCoin = read.OptionalCount("gainedCoin");
         const int gainedKey = read.OptionalCount("gainedKey");
         const int popBlockCount = read.Count("popBlockCount");
-        if (read.ok())
-            return OnGoingOnceGame(nowStage, nowScore, std::move(blocks), std::move(items),
-                                   popBlockCount, std::move(colors), gainedCoin, gainedKey);
-        why = read.why();
-    }
-    saved_game::DiscardInvalid(kPreferenceKey, why);
-    return std::nullopt;
+        return std::tuple(nowStage, nowScore, std::move(blocks), std::move(items), popBlockCount,
+                          std::move(colors), gainedCoin, gainedKey);
+    });
 }
 
 bool C_OnGoingOnceGame::IsHaveOnGoingGame() {

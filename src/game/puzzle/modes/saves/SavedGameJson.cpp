@@ -135,6 +135,27 @@ BlockList Reader::Blocks(std::string_view key) {
     return out;
 }
 
+bool ReadStored(const char* preferenceKey, const std::function<void(Reader&)>& read) {
+    using engine::ProtectedPreferences;
+    if (!ProtectedPreferences::HasKey(preferenceKey))
+        return false;
+    const auto root = ParseObject(ProtectedPreferences::GetString(preferenceKey));
+    std::string why = "not a JSON object";
+    if (root) {
+        Reader reader(*root);
+        read(reader);
+        if (reader.ok())
+            return true;
+        why = reader.why();
+    }
+    DiscardInvalid(preferenceKey, why);
+    return false;
+}
+
+void Store(const char* preferenceKey, const Json& game) {
+    engine::ProtectedPreferences::SetString(preferenceKey, game.dump());
+}
+
 void DiscardInvalid(const char* preferenceKey, const std::string& why) {
     Debug::LogWarning("Removed the unfinished game save \"" + std::string(preferenceKey) +
                       "\": " + why);

@@ -2,9 +2,12 @@
 // Shared pieces of the two unfinished-game saves: the board and the count lists, in
 // their stored JSON form, and a strict reader that refuses anything a save of ours
 // could not hold (a broken save is dropped rather than resumed into a crash).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -117,6 +120,27 @@ private:
 
 // Parses stored text as a JSON object; nothing when it is not one.
 std::optional<Json> ParseObject(const std::string& text);
+
+// Runs `read` on the save stored under `preferenceKey`; true when there is one and the
+// reader took it. A stored value that is not an object or that `read` refuses is
+// discarded.
+bool ReadStored(const char* preferenceKey, const std::function<void(Reader&)>& read);
+
+// The save under `preferenceKey`: `readFields(Reader&)` reads it into a tuple of the
+// arguments of Game's constructor, and the game is built only from a save that passed
+// (building one draws secure offsets). Nothing when there is none or it was discarded.
+template <class Game, class ReadFields>
+std::optional<Game> Load(const char* preferenceKey, ReadFields readFields) {
+    std::optional<Game> game;
+    ReadStored(preferenceKey, [&](Reader& read) {
+        auto fields = readFields(read);
+        if (read.ok())
+            game.emplace(std::make_from_tuple<Game>(std::move(fields)));
+    });
+    return game;
+}
+// Writes `game` under `preferenceKey`, replacing any earlier save.
+void Store(const char* preferenceKey, const Json& game);
 
 // Deletes a save that cannot be resumed, saying why, so it is treated as none from now on.
 void DiscardInvalid(const char* preferenceKey, const std::string& why);

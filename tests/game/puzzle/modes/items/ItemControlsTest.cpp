@@ -141,8 +141,9 @@ protected:
 };
 
 TEST_F(ItemControls, CountsComeFromInitItemCountAndTheLastOneWins) {
-    for (ItemType type : kItems)
+    for (ItemType type : kItems) {
         EXPECT_EQ(B(type)->countText->text, std::to_string(B(type)->itemCount));
+    }
     EXPECT_EQ(B(ItemType::ChangeColor)->itemCount, 3);
 
     // A resumed game posts the saved counts last; a missing entry leaves the count.
@@ -242,8 +243,9 @@ TEST_F(ItemControls, EachUseSpendsOneOfItsOwnItem) {
         EXPECT_EQ(b->countText->text, std::to_string(before - 1));
         EXPECT_EQ(spent, (std::vector<std::pair<ItemType, int>>{{type, before - 1}}));
         for (ItemType other : kItems)
-            if (other != type)
+            if (other != type) {
                 EXPECT_FALSE(B(other)->isNowUsing);
+            }
     }
     // Each count went down once, not once per button.
     EXPECT_EQ(B(ItemType::Destroy1Block)->itemCount, 1);
