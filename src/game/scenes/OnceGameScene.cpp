@@ -17,6 +17,7 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/S_ResourceTable.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/popups/UI_PopUp_Exit.h"
 #include "game/lobby/popups/UI_PopUp_Setting.h"
 #include "game/puzzle/board/BoardPrefabs.h"
@@ -40,25 +41,13 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 
+using ui_build::AddImage;
+using ui_build::Place;
+
 const Color kWhite(1, 1, 1, 1);
 constexpr float kBoardSpan = 5.5f; // world units across the 11 cells
 constexpr int kBlockLayer = 8;
 constexpr int kBoardBackLayer = 9;
-
-engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 size, Vector2 pos) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return rect;
-}
-
-engine::Image* AddImage(GameObject* go, const std::string& sprite, Color color) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    return image;
-}
 
 engine::Text* AddText(GameObject* parent, const char* name, Vector2 anchor, Vector2 size,
                       Vector2 pos, const std::string& text, int fontSize) {

@@ -14,6 +14,7 @@
 #include "game/core/record/C_DBUser.h"
 #include "game/core/record/HeartRegeneration.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
 
 using VarnelLibrary::EventSystem::EventManager;
@@ -287,22 +288,10 @@ namespace {
 
 const engine::Color kWhite(1, 1, 1, 1);
 
-engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 size,
-                             engine::Vector2 pos) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return rect;
-}
+using ui_build::Place;
 
 engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, bool sliced = false) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = kWhite;
-    if (sliced)
-        image->type = engine::Image::Type::Sliced;
-    return image;
+    return ui_build::AddImage(go, sprite, kWhite, sliced);
 }
 
 engine::Text* AddLabel(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,

@@ -1,5 +1,7 @@
 #include "game/lobby/popups/PopUpLayout.h"
 
+#include "game/core/widgets/UiBuild.h"
+
 namespace popup_layout {
 namespace {
 
@@ -10,21 +12,10 @@ engine::RectTransform* Rect(engine::GameObject* go) {
     return go->AddComponent<engine::RectTransform>();
 }
 
-engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 size,
-                             engine::Vector2 pos) {
-    auto* rect = Rect(go);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return rect;
-}
+using ui_build::Place;
 
 engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, bool sliced) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    if (sliced)
-        image->type = engine::Image::Type::Sliced;
-    return image;
+    return ui_build::AddImage(go, sprite, engine::Color(1, 1, 1, 1), sliced);
 }
 
 } // namespace

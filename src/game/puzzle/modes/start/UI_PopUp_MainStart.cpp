@@ -17,6 +17,7 @@
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/PopUpMotion.h"
 #include "game/core/widgets/UI_ControlScaleOnClick.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/lobby/popups/PopUpLayout.h"
@@ -374,14 +375,7 @@ void UI_PopUp_MainStart::CollapseAll() {
 
 namespace {
 
-engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 size,
-                             engine::Vector2 pos) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return rect;
-}
+using ui_build::Place;
 
 engine::GameObject* Child(Transform* parent, const std::string& name, engine::Vector2 size,
                           engine::Vector2 pos, engine::Vector2 anchor = {0.5f, 0.5f}) {
