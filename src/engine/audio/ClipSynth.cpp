@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <map>
 
 namespace engine {
 namespace {
@@ -518,68 +516,66 @@ AudioClipPtr InGame() {
 
 using Maker = AudioClipPtr (*)();
 
-const std::map<std::string, Maker, std::less<>>& Makers() {
-    static const std::map<std::string, Maker, std::less<>> makers = {
-        {"BlockPop", BlockPop},
-        {"ButtonClick", ButtonClick},
-        {"Clear", Clear},
-        {"GoodPop", GoodPop},
-        {"ScoreUp", ScoreUp},
-        {"Purchase", Purchase},
-        {"GetCoin", GetCoin},
-        {"Reward", Reward},
-        {"GameStartButtonClick", GameStartButtonClick},
-        {"StartButtonDisappear", StartButtonDisappear},
-        {"ItemMove", ItemMove},
-        {"ItemRemove", ItemRemove},
-        {"ItemRotate", ItemRotate},
-        {"ItemSet", ItemSet},
-        {"Failed", Failed},
-        {"Perfect", Perfect},
-        {"Firework", Firework},
-        {"GachaReady", GachaReady},
-        {"LoginIntro", LoginIntro},
-        {"Lobby", Lobby},
-        {"InGame", InGame},
-    };
-    return makers;
+struct Clip {
+    const char* name;
+    Maker make;
+};
+
+// In the order of the game's effect enumeration.
+constexpr Clip kEffects[] = {
+    {"BlockPop", BlockPop},
+    {"ButtonClick", ButtonClick},
+    {"Clear", Clear},
+    {"GoodPop", GoodPop},
+    {"ScoreUp", ScoreUp},
+    {"Purchase", Purchase},
+    {"GetCoin", GetCoin},
+    {"Reward", Reward},
+    {"GameStartButtonClick", GameStartButtonClick},
+    {"StartButtonDisappear", StartButtonDisappear},
+    {"ItemMove", ItemMove},
+    {"ItemRemove", ItemRemove},
+    {"ItemRotate", ItemRotate},
+    {"ItemSet", ItemSet},
+    {"Failed", Failed},
+    {"Perfect", Perfect},
+    {"Firework", Firework},
+    {"GachaReady", GachaReady},
+    {"LoginIntro", LoginIntro},
+};
+
+constexpr Clip kMusic[] = {
+    {"Lobby", Lobby},
+    {"InGame", InGame},
+};
+
+template <std::size_t N> std::vector<std::string> NamesOf(const Clip (&clips)[N]) {
+    std::vector<std::string> names;
+    for (const Clip& c : clips)
+        names.emplace_back(c.name);
+    return names;
 }
 
 } // namespace
 
 const std::vector<std::string>& ClipSynth::EffectNames() {
-    // In the order of the game's effect enumeration.
-    static const std::vector<std::string> names = {"BlockPop",
-                                                   "ButtonClick",
-                                                   "Clear",
-                                                   "GoodPop",
-                                                   "ScoreUp",
-                                                   "Purchase",
-                                                   "GetCoin",
-                                                   "Reward",
-                                                   "GameStartButtonClick",
-                                                   "StartButtonDisappear",
-                                                   "ItemMove",
-                                                   "ItemRemove",
-                                                   "ItemRotate",
-                                                   "ItemSet",
-                                                   "Failed",
-                                                   "Perfect",
-                                                   "Firework",
-                                                   "GachaReady",
-                                                   "LoginIntro"};
+    static const std::vector<std::string> names = NamesOf(kEffects);
     return names;
 }
 
 const std::vector<std::string>& ClipSynth::MusicNames() {
-    static const std::vector<std::string> names = {"Lobby", "InGame"};
+    static const std::vector<std::string> names = NamesOf(kMusic);
     return names;
 }
 
 AudioClipPtr ClipSynth::Make(std::string_view name) {
-    const auto& makers = Makers();
-    auto it = makers.find(name);
-    return it == makers.end() ? nullptr : it->second();
+    for (const Clip& c : kEffects)
+        if (name == c.name)
+            return c.make();
+    for (const Clip& c : kMusic)
+        if (name == c.name)
+            return c.make();
+    return nullptr;
 }
 
 } // namespace engine
