@@ -548,35 +548,23 @@ engine::Routine UI_PopUp_GameResult::GainAdsCoinReward() {
     const int from = gainCoinAmount;
     const int to = from * VarList::gameResultAdsCoinRewardMultiply;
     PlaySfx(SFX::Reward);
-    engine::Text* text = coinText.get();
-    if (!text)
-        co_return;
-    Transform* t = text->transform();
-    engine::Tween::Kill(t);
-    engine::Tween::Scale(t, 1.1f, 0.1f).SetTarget(t);
-    co_await engine::WaitForSeconds{0.1f};
-    PunchForever(t);
-    int shown = from;
     float timer = 0;
-    while (true) {
-        if (shown == to) {
-            engine::Tween::Kill(t);
-            t->SetLocalScale(Vector3(1.1f, 1.1f, 1.1f));
-            co_return;
-        }
+    co_await PunchedCountUp(coinText.get(), from, to, [this, from, to, &timer](int) {
         timer += engine::Time::deltaTime();
-        shown = CountAt(from, to, timer);
-        text->text = std::to_string(shown);
         if (!IsPlayingSfx(SFX::ScoreUp))
             PlaySfx(SFX::ScoreUp);
-        co_await engine::NextFrame{};
-    }
+        return CountAt(from, to, timer);
+    });
 }
 
 engine::Routine UI_PopUp_GameResult::GainAdsKeyReward() {
     const int from = gainKeyAmount;
-    const int to = from + VarList::gameResultAdsKeyRewardPlus;
-    engine::Text* text = keyText.get();
+    co_await PunchedCountUp(keyText.get(), from, from + VarList::gameResultAdsKeyRewardPlus,
+                            [](int shown) { return shown + 1; });
+}
+
+engine::Routine UI_PopUp_GameResult::PunchedCountUp(engine::Text* text, int from, int to,
+                                                    std::function<int(int shown)> next) {
     if (!text)
         co_return;
     Transform* t = text->transform();
@@ -585,16 +573,13 @@ engine::Routine UI_PopUp_GameResult::GainAdsKeyReward() {
     co_await engine::WaitForSeconds{0.1f};
     PunchForever(t);
     int shown = from;
-    while (true) {
-        if (shown == to) {
-            engine::Tween::Kill(t);
-            t->SetLocalScale(Vector3(1.1f, 1.1f, 1.1f));
-            co_return;
-        }
-        ++shown;
+    while (shown != to) {
+        shown = next(shown);
         text->text = std::to_string(shown);
         co_await engine::NextFrame{};
     }
+    engine::Tween::Kill(t);
+    t->SetLocalScale(Vector3(1.1f, 1.1f, 1.1f));
 }
 
 // ---- the way to the lobby ---------------------------------------------------------------

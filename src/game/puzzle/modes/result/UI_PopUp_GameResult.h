@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -115,6 +116,10 @@ private:
         int colorCount[5] = {}; // Blue, Red, Yellow, Green, Purple
     };
 
+    // Counts `text` up from `from` to `to`, `next` giving each frame's value, while it
+    // wobbles; it stays enlarged on the final value.
+    engine::Routine PunchedCountUp(engine::Text* text, int from, int to,
+                                   std::function<int(int shown)> next);
     void StageResult();
     void OnResultSaved();
     void OnResultFailed();
