@@ -1,6 +1,7 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 
 #include "game/core/NoticeLayout.h"
+#include "game/core/widgets/UiBuild.h"
 
 void UI_PopUp_ButtonNotice::Awake() {
     UI_PopUp::Awake();
@@ -50,15 +51,8 @@ UI_PopUp_ButtonNotice* UI_PopUp_ButtonNotice::Create(engine::Transform* parent,
     notice->isVertical = false;
     notice->contentText = parts.content;
     notice->buttonText = label;
-    engine::Ref<UI_PopUp_ButtonNotice> self = notice;
-    confirm->onClick.AddListener([self] {
-        if (auto* n = self.get())
-            n->ClickButton();
-    });
-    close->onClick.AddListener([self] {
-        if (auto* n = self.get())
-            n->ClickClosePopUp();
-    });
+    ui_build::OnClick(confirm, notice, &UI_PopUp_ButtonNotice::ClickButton);
+    ui_build::OnClick(close, notice, &UI_PopUp_ButtonNotice::ClickClosePopUp);
     parts.root->SetActive(true);
     return notice;
 }

@@ -4,6 +4,7 @@
 
 #include "game/core/NoticeLayout.h"
 #include "game/core/Translate.h"
+#include "game/core/widgets/UiBuild.h"
 
 std::string NoticeText(const std::any& data) {
     if (const auto* s = std::any_cast<std::string>(&data))
@@ -46,11 +47,7 @@ UI_PopUp_SimpleNotice* UI_PopUp_SimpleNotice::Create(engine::Transform* parent,
     notice->popUpBackImage = parts.backdrop;
     notice->isVertical = false;
     notice->contentText = parts.content;
-    engine::Ref<UI_PopUp_SimpleNotice> self = notice;
-    ok->onClick.AddListener([self] {
-        if (auto* n = self.get())
-            n->ClosePopUp();
-    });
+    ui_build::OnClick(ok, notice, &UI_PopUp_SimpleNotice::ClosePopUp);
     parts.root->SetActive(true); // creation hook now (or when the scene build ends)
     return notice;
 }

@@ -128,12 +128,9 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     c->topSettingButtonImage = settings->gameObject()->GetComponent<engine::Image>();
     c->roomEditFadeImage = flash;
     c->possibleAchievementRewardAlarm = dot;
-    engine::Ref<S_LobbyUIController> self = c;
-    startButton->onClick.AddListener([self] {
-        if (auto* s = self.get()) {
-            s->PlayButtonClickSount();
-            s->ClickMainGameStart();
-        }
+    ui_build::OnClick(startButton, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        s.ClickMainGameStart();
     });
     root->SetActive(true);
     // Flying reward icons draw above the lobby and land on the bar's slots.

@@ -5,7 +5,6 @@
 
 #include "engine/services/Application.h"
 #include "game/backend/M_FirebaseManager.h"
-#include "game/core/widgets/UiBuild.h"
 #include "game/backend/clock/M_TimeManager.h"
 #include "game/backend/firebase/FirebaseAuthManager.h"
 #include "game/backend/firebase/FirebaseCoreManager.h"
@@ -18,6 +17,7 @@
 #include "game/core/VarList.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/marketing/M_SingularManager.h"
 #include "game/marketing/SingularEventData.h"
 #include "game/marketing/morvane/CrossPromotion.h"
@@ -597,19 +597,9 @@ S_LogInUIController* S_LogInUIController::Create(engine::Transform* canvas) {
     c->loadingBarFront = frontImage;
     c->loadingBarBack = barBack;
     c->loadingBarFrontRect = frontRect;
-    engine::Ref<S_LogInUIController> self = c;
-    guest->onClick.AddListener([self] {
-        if (auto* s = self.get())
-            s->ClickSignInAnonymously();
-    });
-    play->onClick.AddListener([self] {
-        if (auto* s = self.get())
-            s->ClickSignInGooglePlay();
-    });
-    ios->onClick.AddListener([self] {
-        if (auto* s = self.get())
-            s->ClickSignInGameCenter();
-    });
+    ui_build::OnClick(guest, c, &S_LogInUIController::ClickSignInAnonymously);
+    ui_build::OnClick(play, c, &S_LogInUIController::ClickSignInGooglePlay);
+    ui_build::OnClick(ios, c, &S_LogInUIController::ClickSignInGameCenter);
     root->SetActive(true);
     return c;
 }

@@ -3,6 +3,7 @@
 #include "engine/services/Application.h"
 #include "game/core/NoticeLayout.h"
 #include "game/core/Translate.h"
+#include "game/core/widgets/UiBuild.h"
 
 void UI_PopUp_DuplicateLogin::ClickOk() {
     engine::Application::Quit();
@@ -17,11 +18,7 @@ UI_PopUp_DuplicateLogin* UI_PopUp_DuplicateLogin::Create(engine::Transform* pare
     popUp->popUpId = "DuplicateLogin";
     popUp->popUpTrans = parts.panel;
     popUp->popUpBackImage = parts.backdrop;
-    engine::Ref<UI_PopUp_DuplicateLogin> self = popUp;
-    ok->onClick.AddListener([self] {
-        if (auto* p = self.get())
-            p->ClickOk();
-    });
+    ui_build::OnClick(ok, popUp, &UI_PopUp_DuplicateLogin::ClickOk);
     parts.root->SetActive(true);
     return popUp;
 }

@@ -7,6 +7,7 @@
 #include "game/core/NoticeLayout.h"
 #include "game/core/Translate.h"
 #include "game/core/data/M_DataManager.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/marketing/SingularEventData.h"
 
 namespace {
@@ -107,10 +108,7 @@ UI_PopUp_SetName* UI_PopUp_SetName::Create(engine::Transform* parent) {
         if (auto* p = self.get())
             p->SetName(value);
     });
-    ok->onClick.AddListener([self] {
-        if (auto* p = self.get())
-            p->ClickCompletSetName();
-    });
+    ui_build::OnClick(ok, popUp, &UI_PopUp_SetName::ClickCompletSetName);
     parts.root->SetActive(true);
     return popUp;
 }

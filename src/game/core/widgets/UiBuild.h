@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers the scene builders share to lay out interface objects in code.
+#include <functional>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -40,6 +42,16 @@ inline engine::Text* AddText(engine::GameObject* go, const std::string& text, in
     t->alignment = align;
     t->raycastTarget = false;
     return t;
+}
+
+// Runs `action` (a member function or a callable taking T&) on `target` at each click while
+// the target lives; the button never keeps it alive.
+template <class T, class Action> void OnClick(engine::Button* button, T* target, Action action) {
+    engine::Ref<T> ref = target;
+    button->onClick.AddListener([ref, action] {
+        if (T* t = ref.get())
+            std::invoke(action, *t);
+    });
 }
 
 } // namespace ui_build

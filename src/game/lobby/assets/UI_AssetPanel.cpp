@@ -390,16 +390,9 @@ UI_AssetPanel* UI_AssetPanel::Create(engine::Transform* parent) {
     panel->nowGemText = gemText;
     panel->nowKeyText = keyText;
     panel->keyGauge = gauge;
-    engine::Ref<UI_AssetPanel> self = panel;
-    heartButton->onClick.AddListener([self] {
-        if (auto* p = self.get())
-            p->ClickBuyHeart();
-    });
+    ui_build::OnClick(heartButton, panel, &UI_AssetPanel::ClickBuyHeart);
     for (engine::Button* button : {coinButton, gemButton})
-        button->onClick.AddListener([self] {
-            if (auto* p = self.get())
-                p->ClickBuyAsset();
-        });
+        ui_build::OnClick(button, panel, &UI_AssetPanel::ClickBuyAsset);
     bar->SetActive(true);
     return panel;
 }

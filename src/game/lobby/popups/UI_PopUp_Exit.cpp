@@ -2,6 +2,7 @@
 
 #include "engine/services/Application.h"
 #include "game/core/Translate.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/popups/PopUpLayout.h"
 
 void UI_PopUp_Exit::OpenPopUp(const std::any& sendData) {
@@ -44,15 +45,8 @@ UI_PopUp_Exit* UI_PopUp_Exit::Create(engine::Transform* parent, const std::strin
     popUp->popUpTrans = frame.panel;
     popUp->popUpBackImage = frame.backdrop;
     popUp->isVertical = false;
-    engine::Ref<UI_PopUp_Exit> self = popUp;
-    cancel->onClick.AddListener([self] {
-        if (auto* p = self.get())
-            p->ClosePopUp();
-    });
-    quit->onClick.AddListener([self] {
-        if (auto* p = self.get())
-            p->ClickQuit();
-    });
+    ui_build::OnClick(cancel, popUp, &UI_PopUp_Exit::ClosePopUp);
+    ui_build::OnClick(quit, popUp, &UI_PopUp_Exit::ClickQuit);
     frame.root->SetActive(true);
     return popUp;
 }

@@ -10,6 +10,7 @@
 #include "game/core/VarList.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/popups/PopUpLayout.h"
 #include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 
@@ -170,19 +171,13 @@ UI_PopUp_Setting* UI_PopUp_Setting::Create(engine::Transform* parent, const std:
     popUp->colorBlindModeOnObject = colorBlind.onObject;
     popUp->colorBlindModeOffObject = colorBlind.offObject;
 
-    engine::Ref<UI_PopUp_Setting> self = popUp;
-    auto bind = [self](engine::Button* button, void (UI_PopUp_Setting::*action)()) {
-        button->onClick.AddListener([self, action] {
-            if (auto* p = self.get())
-                (p->*action)();
-        });
-    };
-    bind(sfx.button, &UI_PopUp_Setting::OnOffSfx);
-    bind(bgm.button, &UI_PopUp_Setting::OnOffBgm);
-    bind(colorBlind.button, &UI_PopUp_Setting::OnOffColorBlindMode);
-    bind(cont, &UI_PopUp_Setting::ClickContinue);
-    bind(leave, isOnce ? &UI_PopUp_Setting::ClickLobbyFromMainGame
-                       : &UI_PopUp_Setting::ClickLobbyFromQuestGame);
+    ui_build::OnClick(sfx.button, popUp, &UI_PopUp_Setting::OnOffSfx);
+    ui_build::OnClick(bgm.button, popUp, &UI_PopUp_Setting::OnOffBgm);
+    ui_build::OnClick(colorBlind.button, popUp, &UI_PopUp_Setting::OnOffColorBlindMode);
+    ui_build::OnClick(cont, popUp, &UI_PopUp_Setting::ClickContinue);
+    ui_build::OnClick(leave, popUp,
+                      isOnce ? &UI_PopUp_Setting::ClickLobbyFromMainGame
+                             : &UI_PopUp_Setting::ClickLobbyFromQuestGame);
     frame.root->SetActive(true);
     return popUp;
 }

@@ -4,6 +4,7 @@
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/widgets/S_ResourceTable.h"
+#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
 
 namespace {
@@ -130,15 +131,8 @@ UI_PopUp_Assetless* UI_PopUp_Assetless::Create(engine::Transform* parent,
     popUp->topDeco = deco->transform();
     popUp->contentText = parts.content;
     popUp->assetImage = image;
-    engine::Ref<UI_PopUp_Assetless> self = popUp;
-    close->onClick.AddListener([self] {
-        if (auto* p = self.get())
-            p->ClickClosePopUp();
-    });
-    store->onClick.AddListener([self] {
-        if (auto* p = self.get())
-            p->ClickGoStore();
-    });
+    ui_build::OnClick(close, popUp, &UI_PopUp_Assetless::ClickClosePopUp);
+    ui_build::OnClick(store, popUp, &UI_PopUp_Assetless::ClickGoStore);
     parts.root->SetActive(true);
     return popUp;
 }

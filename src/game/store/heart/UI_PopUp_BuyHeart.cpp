@@ -433,18 +433,10 @@ UI_PopUp_BuyHeart* UI_PopUp_BuyHeart::Create(engine::Transform* popUpsParent, bo
     popUp->isLobby = isLobby;
     popUp->topHeaderTrans = panel->Find("Header");
 
-    engine::Ref<UI_PopUp_BuyHeart> self = popUp;
-    auto bind = [self](engine::Button* button, std::function<void(UI_PopUp_BuyHeart&)> fn) {
-        button->onClick.AddListener([self, fn] {
-            if (UI_PopUp_BuyHeart* p = self.get())
-                fn(*p);
-        });
-    };
-
     engine::Button* close = PlateButton(panel, "CloseButton", "Button_Red", {120, 120}, {390, 560});
     Picture(close->transform(), "Glyph", "Glyph_Close", {70, 70}, {0, 4});
     popUp->closeButtonTrans = close->transform();
-    bind(close, [](UI_PopUp_BuyHeart& p) { p.ClosePopUp(); });
+    ui_build::OnClick(close, popUp, [](UI_PopUp_BuyHeart& p) { p.ClosePopUp(); });
 
     // The heart rocks in front of a soft glow and a slowly turning ray burst.
     const engine::Vector2 heartAt{0, 290};
@@ -474,7 +466,7 @@ UI_PopUp_BuyHeart* UI_PopUp_BuyHeart::Create(engine::Transform* popUpsParent, bo
         PlateButton(panel, "BuyButton", "Button_Green", {380, 300}, {-200, 230}, {0.5f, 0});
     popUp->buyButton = buy;
     popUp->buyButtonTrans = buy->transform();
-    bind(buy, [](UI_PopUp_BuyHeart& p) { p.ClickBuyHeartToGem(); });
+    ui_build::OnClick(buy, popUp, [](UI_PopUp_BuyHeart& p) { p.ClickBuyHeartToGem(); });
     Transform* full = Child(buy->transform(), "FullHeart", {240, 120}, {0, 70})->transform();
     popUp->fullHeartTrnas = full;
     Picture(full, "HeartLeft", "Icon_Heart", {90, 90}, {-70, -6});
@@ -495,7 +487,7 @@ UI_PopUp_BuyHeart* UI_PopUp_BuyHeart::Create(engine::Transform* popUpsParent, bo
         PlateButton(panel, "AdsButton", "Button_Blue", {380, 300}, {200, 230}, {0.5f, 0});
     popUp->adsButton = ads;
     popUp->adsButtonTrans = ads->transform();
-    bind(ads, [](UI_PopUp_BuyHeart& p) { p.ClickBuyHeartToAds(); });
+    ui_build::OnClick(ads, popUp, [](UI_PopUp_BuyHeart& p) { p.ClickBuyHeartToAds(); });
     Picture(ads->transform(), "VideoIcon", "Icon_Video", {120, 120}, {-90, 60});
     Picture(ads->transform(), "HeartIcon", "Icon_Heart", {90, 90}, {30, 60});
     popUp->buyHeartToAdsAmountText =

@@ -744,14 +744,6 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     // Low enough to leave the counters at the top of the screen clear.
     frame.panel->SetAnchoredPosition({0, kCardY});
 
-    engine::Ref<UI_PopUp_GameResult> self = popUp;
-    auto bind = [self](engine::Button* button, void (UI_PopUp_GameResult::*click)()) {
-        button->onClick.AddListener([self, click] {
-            if (UI_PopUp_GameResult* p = self.get())
-                (p->*click)();
-        });
-    };
-
     // The new-record banner: a ribbon over a slowly turning glow.
     Transform* record = Child(panel, "NewRecordPanel", {900, 200}, {0, 520})->transform();
     popUp->newRecordPanel = record;
@@ -812,7 +804,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     // The video button: three times the coins and one more key.
     engine::Button* ads = MakeButton(panel, "AdsButton", "Button_Purple", {720, 150}, {0, -320});
     popUp->adsButton = ads->transform();
-    bind(ads, &UI_PopUp_GameResult::ClickShowAds);
+    ui_build::OnClick(ads, popUp, &UI_PopUp_GameResult::ClickShowAds);
     Transform* adsAt = ads->transform();
     Picture(adsAt, "VideoIcon", "Icon_Video", {100, 100}, {-270, 0});
     Picture(adsAt, "CoinIcon", "Icon_Coin", {80, 80}, {-150, 0});
@@ -827,7 +819,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     engine::Button* retry =
         MakeButton(panel, "RetryButton", "Button_Green", {400, 150}, {-210, kButtonY});
     popUp->retryButton = retry->transform();
-    bind(retry, &UI_PopUp_GameResult::ClickRetry);
+    ui_build::OnClick(retry, popUp, &UI_PopUp_GameResult::ClickRetry);
     Bold(Label(retry->transform(), "Label", Translate::Text("다시하기"), 50, {260, 110}, {40, 0},
                kWhite));
     Transform* heart = Child(panel, "HeartObject", {120, 120}, {-360, kButtonY})->transform();
@@ -840,7 +832,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     engine::Button* lobby =
         MakeButton(panel, "LobbyButton", "Button_Blue", {400, 150}, {210, kButtonY});
     popUp->lobbyButton = lobby->transform();
-    bind(lobby, &UI_PopUp_GameResult::ClickGoLobby);
+    ui_build::OnClick(lobby, popUp, &UI_PopUp_GameResult::ClickGoLobby);
     Picture(lobby->transform(), "Glyph", "Glyph_Home", {80, 80}, {-110, 0});
     Bold(Label(lobby->transform(), "Label", Translate::Text("로비"), 50, {220, 110}, {40, 0},
                kWhite));
@@ -879,7 +871,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     GameObject* tutorialLobby = Child(root, "TutorialGoLobbyPanel", {960, 1500}, {0, kCardY});
     engine::Button* tutorialButton = MakeButton(tutorialLobby->transform(), "TutorialLobbyButton",
                                                 "Button_Yellow", {400, 150}, {210, kButtonY});
-    bind(tutorialButton, &UI_PopUp_GameResult::ClickGoLobbyTutorial);
+    ui_build::OnClick(tutorialButton, popUp, &UI_PopUp_GameResult::ClickGoLobbyTutorial);
     Picture(tutorialButton->transform(), "Glyph", "Glyph_Home", {80, 80}, {-110, 0});
     Bold(Label(tutorialButton->transform(), "Label", Translate::Text("로비"), 50, {220, 110},
                {40, 0}, kWhite));

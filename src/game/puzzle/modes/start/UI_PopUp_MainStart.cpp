@@ -428,18 +428,10 @@ UI_PopUp_MainStart* UI_PopUp_MainStart::Create(engine::Transform* parent) {
     popUp->isVertical = false;
     popUp->topHeaderTrans = panel->Find("Header");
 
-    engine::Ref<UI_PopUp_MainStart> self = popUp;
-    auto bind = [self](engine::Button* button, std::function<void(UI_PopUp_MainStart&)> fn) {
-        button->onClick.AddListener([self, fn] {
-            if (UI_PopUp_MainStart* p = self.get())
-                fn(*p);
-        });
-    };
-
     engine::Button* close =
         IconButton(panel, "CloseButton", "Button_Red", "Glyph_Close", {400, 630});
     popUp->closeButtonTrans = close->transform();
-    bind(close, [](UI_PopUp_MainStart& p) { p.ClosePopUp(); });
+    ui_build::OnClick(close, popUp, [](UI_PopUp_MainStart& p) { p.ClosePopUp(); });
 
     // Page anchors: the pages slide between them.
     popUp->contentLeftPos = Child(panel, "ContentLeftPos", {0, 0}, {-940, 60})->transform();
@@ -532,12 +524,14 @@ UI_PopUp_MainStart* UI_PopUp_MainStart::Create(engine::Transform* parent) {
     engine::Button* skillButton =
         IconButton(panel, "SkillButton", "Button_Blue", "Glyph_Sofa", {-380, -420});
     popUp->skillButton = skillButton->gameObject();
-    bind(skillButton, [](UI_PopUp_MainStart& p) { p.ControlActiveSkillPanel(true); });
+    ui_build::OnClick(skillButton, popUp,
+                      [](UI_PopUp_MainStart& p) { p.ControlActiveSkillPanel(true); });
     engine::Button* backButton =
         IconButton(panel, "BackButton", "Button_Gray", "Glyph_Back", {-380, -420});
     popUp->backButton = backButton->gameObject();
     backButton->gameObject()->SetActive(false);
-    bind(backButton, [](UI_PopUp_MainStart& p) { p.ControlActiveSkillPanel(false); });
+    ui_build::OnClick(backButton, popUp,
+                      [](UI_PopUp_MainStart& p) { p.ControlActiveSkillPanel(false); });
 
     popUp->startButtonFrameTrans =
         Picture(panel, "StartButtonFrame", "Slot", {520, 170}, {0, -600}, true)->transform();
@@ -547,7 +541,7 @@ UI_PopUp_MainStart* UI_PopUp_MainStart::Create(engine::Transform* parent) {
     popUp->startButtonTrans = startButton->transform();
     auto* pressScale = startButton->gameObject()->AddComponent<UI_ControlScaleOnClick>();
     popUp->startButtonControlScaleOnClick = pressScale;
-    bind(startButton, [](UI_PopUp_MainStart& p) { p.ClickMainGameStart(); });
+    ui_build::OnClick(startButton, popUp, [](UI_PopUp_MainStart& p) { p.ClickMainGameStart(); });
     Picture(startButton->transform(), "HeartIcon", "Icon_Heart", {70, 70}, {-190, 4});
 
     // The paid heart flies from the start button up to the asset bar's hearts.
