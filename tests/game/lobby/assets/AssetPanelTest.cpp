@@ -12,6 +12,7 @@
 #include "engine/ui/UiActions.h"
 #include "game/core/CoroutineHandler.h"
 #include "game/core/M_EventManager.h"
+#include "game/core/ProbePopUp.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/UI_PopUp.h"
 #include "game/core/record/RecordWorld.h"
@@ -26,24 +27,6 @@ using recordtest::At;
 using recordtest::RecordWorld;
 
 constexpr const char* kBar = "Canvas/AssetPanel/";
-
-// Stands in for a pop-up of the scene: counts its openings and keeps the data.
-class ProbePopUp : public UI_PopUp {
-public:
-    int opens = 0;
-    std::any lastData;
-    void OpenPopUp(const std::any& data = {}) override {
-        ++opens;
-        lastData = data;
-        UI_PopUp::OpenPopUp(data);
-    }
-
-protected:
-    void Awake() override {
-        UI_PopUp::Awake();
-        onOpenEventWithData.Subscribe([this](const std::any& data) { OpenPopUp(data); });
-    }
-};
 
 // A lobby with the player record on a loopback backend, the bus, the scene's pop-ups (as
 // probes) and the asset bar, whose start is run when Start() is called.

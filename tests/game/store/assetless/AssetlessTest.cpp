@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiActions.h"
+#include "game/core/ProbePopUp.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp.h"
@@ -19,24 +20,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr const char* kPanel = "Canvas/PopUps/Assetless/Panel/";
-
-// Stands in for the store: counts its openings and keeps the focus it was given.
-class StoreProbe : public UI_PopUp {
-public:
-    int opens = 0;
-    std::any lastData;
-    void OpenPopUp(const std::any& data = {}) override {
-        ++opens;
-        lastData = data;
-        UI_PopUp::OpenPopUp(data);
-    }
-
-protected:
-    void Awake() override {
-        UI_PopUp::Awake();
-        onOpenEventWithData.Subscribe([this](const std::any& data) { OpenPopUp(data); });
-    }
-};
 
 class AssetlessTest : public ::testing::Test {
 protected:
@@ -55,7 +38,7 @@ protected:
         assetless = UI_PopUp_Assetless::Create(popUps->transform());
         engine::GameObject* storeGo =
             engine::GameObject::CreateWith<engine::RectTransform>("Store", popUps->transform());
-        store = storeGo->AddComponent<StoreProbe>();
+        store = storeGo->AddComponent<ProbePopUp>();
         store->popUpId = "Store";
         popUps->AddComponent<S_PopUpController>();
         popUps->SetActive(true);
@@ -74,7 +57,7 @@ protected:
 
     engine::Driver driver;
     UI_PopUp_Assetless* assetless = nullptr;
-    StoreProbe* store = nullptr;
+    ProbePopUp* store = nullptr;
 };
 
 TEST_F(AssetlessTest, NamesTheMissingCurrencyWithItsIcon) {
