@@ -11,20 +11,15 @@
 
 namespace {
 
-C_DBUser* Record() {
-    auto* data = M_DataManager::Instance();
-    return data ? data->DBUser() : nullptr;
-}
-
 class LaunchRecord final : public ILaunchRecord {
 public:
     void LoadUser(const nlohmann::json& userData) override {
-        if (auto* user = Record())
+        if (auto* user = M_DataManager::CurrentUser())
             user->LoadUser(userData);
     }
     void NewUser(std::function<void()> successCallBack,
                  std::function<void()> failedCallBack) override {
-        auto* user = Record();
+        auto* user = M_DataManager::CurrentUser();
         if (!user) {
             if (failedCallBack)
                 failedCallBack();
@@ -37,19 +32,19 @@ public:
 class LobbyRecord final : public ILobbyRecord {
 public:
     bool IsCompletedTutorial() const override {
-        auto* user = Record();
+        auto* user = M_DataManager::CurrentUser();
         return user && user->isCompletedTutorial;
     }
     int TopScore() const override {
-        auto* user = Record();
+        auto* user = M_DataManager::CurrentUser();
         return user ? static_cast<int>(user->topScore) : 0;
     }
     int GainedRewardScore() const override {
-        auto* user = Record();
+        auto* user = M_DataManager::CurrentUser();
         return user ? static_cast<int>(user->gainedRewardScore) : 0;
     }
     std::vector<AchievementKind> TodayDailyAchievements() const override {
-        auto* user = Record();
+        auto* user = M_DataManager::CurrentUser();
         if (!user || !user->dailyAchievementData)
             return {};
         return user->dailyAchievementData->dailyAchievementList;
@@ -62,7 +57,7 @@ void InstallPlayerRecordBridge() {
     S_LogInUIController::SetLaunchRecord(std::make_shared<LaunchRecord>());
     S_LobbyUIController::SetLobbyRecord(std::make_shared<LobbyRecord>());
     UI_PopUp_SetName::SetNameSaver([](const std::string& name, std::function<void()> done) {
-        if (auto* user = Record())
+        if (auto* user = M_DataManager::CurrentUser())
             user->UpdateUserName(name, std::move(done));
     });
 }

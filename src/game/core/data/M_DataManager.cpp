@@ -58,6 +58,16 @@ C_DBUser* M_DataManager::DBUser() const {
     return dynamic_cast<C_DBUser*>(dbUser.get());
 }
 
+C_DBUser* M_DataManager::CurrentUser() {
+    const M_DataManager* data = Instance();
+    return data ? data->DBUser() : nullptr;
+}
+
+C_AssetData* M_DataManager::CurrentAssets() {
+    C_DBUser* user = CurrentUser();
+    return user ? user->assetData.get() : nullptr;
+}
+
 void M_DataManager::Awake() {
     if (!AwakeSingleton())
         return;

@@ -22,6 +22,7 @@
 
 // Made by the attribution layer; the data manager only holds it.
 class SingularEventData;
+class C_AssetData;
 class C_DBUser;
 
 // The run-long data manager: the game's static tables (furniture, achievements,
@@ -49,6 +50,9 @@ public:
     std::shared_ptr<ITutorialProgressRecord> dbUser;
     // The player record, or null when dbUser holds none (or another kind of record).
     C_DBUser* DBUser() const;
+    // The scene's player record and its currencies; null without a data manager or record.
+    static C_DBUser* CurrentUser();
+    static C_AssetData* CurrentAssets();
     // Attribution counters and events, made at start by the hook below.
     std::shared_ptr<SingularEventData> singularEventData;
 

@@ -38,11 +38,8 @@ C_AssetData::C_AssetData()
 
 void C_AssetData::CheckAsset(AssetType assetType, int price, const Callback& possibleCallback,
                              const Callback& impossibleCallback) {
-    int held = 0;
-    if (const M_DataManager* data = M_DataManager::Instance()) {
-        if (const C_DBUser* user = data->DBUser(); user && user->assetData)
-            held = user->assetData->GetAssetAmount(assetType);
-    }
+    const C_AssetData* assets = M_DataManager::CurrentAssets();
+    const int held = assets ? assets->GetAssetAmount(assetType) : 0;
     if (possibleCallback && held >= price)
         possibleCallback();
     else if (held < price && impossibleCallback)

@@ -21,11 +21,6 @@ C_DBUser::Callback& AlarmHook() {
     return hook;
 }
 
-C_DBUser* CurrentUser() {
-    const M_DataManager* data = M_DataManager::Instance();
-    return data ? data->DBUser() : nullptr;
-}
-
 nlohmann::json Pair(const std::string& path, nlohmann::json value) {
     nlohmann::json pairs = nlohmann::json::object();
     pairs[path] = std::move(value);
@@ -335,7 +330,7 @@ void C_DBUser::UpdateTopScore(int score, Callback callback, bool isSave, Callbac
                         return;
                     if (!facade->userNameSource)
                         facade->userNameSource = [] {
-                            const C_DBUser* user = CurrentUser();
+                            const C_DBUser* user = M_DataManager::CurrentUser();
                             return user ? user->userName : std::string();
                         };
                     if (!facade->countryCodeSource)
@@ -463,20 +458,20 @@ void C_DBUser::UpdatePossibleAchievementRewardAlarm() {
 
 void C_DBUser::InstallRecordReaders() {
     GlobalFunc::SetAssetAmountSource([](AssetType type) -> std::optional<int> {
-        const C_DBUser* user = CurrentUser();
+        const C_DBUser* user = M_DataManager::CurrentUser();
         if (!user || !user->assetData)
             return std::nullopt;
         return user->assetData->GetAssetAmount(type);
     });
     const auto isVip = [] {
-        const C_DBUser* user = CurrentUser();
+        const C_DBUser* user = M_DataManager::CurrentUser();
         return user && user->isActiveVip.Value();
     };
     VarList::SetIsActiveVipReader(isVip);
     MarketingContext::SetIsVip(isVip);
     MarketingContext::SetGetUid([] { return VarList::GetUid(); });
     MarketingContext::SetTopScore([] {
-        const C_DBUser* user = CurrentUser();
+        const C_DBUser* user = M_DataManager::CurrentUser();
         return user ? user->topScore.Value() : 0;
     });
 }

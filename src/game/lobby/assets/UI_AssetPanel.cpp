@@ -31,12 +31,6 @@ engine::RectTransform* RectOf(engine::Component* c) {
 
 } // namespace
 
-C_AssetData* UI_AssetPanel::Assets() {
-    M_DataManager* data = M_DataManager::Instance();
-    C_DBUser* user = data ? data->DBUser() : nullptr;
-    return user ? user->assetData.get() : nullptr;
-}
-
 std::string UI_AssetPanel::FormatCountdown(double seconds) {
     // The minute and second parts of the span, each cut toward zero.
     const long long whole = seconds > 0 ? static_cast<long long>(seconds) : 0;
@@ -83,7 +77,7 @@ void UI_AssetPanel::OnEvent(EVENT_TYPE, engine::Object*, const std::any& param) 
 
 engine::Routine UI_AssetPanel::StartCor() {
     co_await engine::NextFrame{};
-    C_AssetData* assets = Assets();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!assets)
         co_return;
     nowHaveCoin = nowShowCoin = assets->nowCoin;
@@ -113,7 +107,7 @@ engine::Routine UI_AssetPanel::ResumeCor() {
 }
 
 void UI_AssetPanel::UpdateAssetAmount(AssetType _type) {
-    C_AssetData* assets = Assets();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!assets)
         return;
     switch (_type) {
@@ -172,7 +166,7 @@ engine::Routine UI_AssetPanel::CountUp(AssetType type) {
 }
 
 void UI_AssetPanel::CheckHeart() {
-    C_AssetData* assets = Assets();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!assets)
         return;
     ShowHeartCount();
@@ -195,7 +189,7 @@ engine::Routine UI_AssetPanel::HeartTimer(int nowEnergy, float remainToAimTime) 
     DateTime aim = M_TimeManager::CurrentNowTime().AddSeconds(remainToAimTime);
     for (;;) {
         UI_AssetPanel* panel = self.get();
-        C_AssetData* assets = Assets();
+        C_AssetData* assets = M_DataManager::CurrentAssets();
         if (!panel || !assets)
             co_return;
         const double span = TotalSeconds(aim - M_TimeManager::CurrentNowTime());
@@ -222,7 +216,7 @@ engine::Routine UI_AssetPanel::HeartTimer(int nowEnergy, float remainToAimTime) 
 }
 
 void UI_AssetPanel::ShowHeartCount() {
-    C_AssetData* assets = Assets();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!assets)
         return;
     if (auto* text = nowHeartText.get())

@@ -75,7 +75,6 @@ private:
     engine::Routine CountUp(AssetType type);
     engine::Routine HeartTimer(int nowEnergy, float remainToAimTime);
 
-    static C_AssetData* Assets();
     bool CanTouch() const;
     void ShowHeartCount();
     void SetCountdownText(const std::string& text);

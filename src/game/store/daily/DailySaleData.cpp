@@ -97,8 +97,7 @@ std::string DailySale::GetSaleNameString() const {
 void DailySale::Buy(std::function<void()> callback, std::function<void()> failedCallback) {
     Debug::Log(std::string(DailySaleTypeName(dailySaleType)) + " " + AssetName(useAsset) + " " +
                std::to_string(amount) + " " + std::to_string(price));
-    const M_DataManager* data = M_DataManager::Instance();
-    C_DBUser* user = data ? data->DBUser() : nullptr;
+    C_DBUser* user = M_DataManager::CurrentUser();
     if (!user || !user->assetData || !user->inventory || !user->dailySaleData) {
         Debug::LogWarning("No player record: the daily sale was not bought.");
         if (failedCallback)

@@ -38,16 +38,6 @@ constexpr const char* kConfirmButtonKey = "확인";
 constexpr const char* kFullHeartsKey = "하트가득";
 constexpr const char* kFreeHeartKey = "무료하트";
 
-C_DBUser* User() {
-    M_DataManager* data = M_DataManager::Instance();
-    return data ? data->DBUser() : nullptr;
-}
-
-C_AssetData* Assets() {
-    C_DBUser* user = User();
-    return user ? user->assetData.get() : nullptr;
-}
-
 bool Online() {
     S_LoadingPanelController* loading = S_LoadingPanelController::Instance();
     return !loading || loading->CheckInternet();
@@ -156,7 +146,7 @@ void UI_PopUp_BuyHeart::CollapseAll() {
 // ---- opening ------------------------------------------------------------------------
 
 void UI_PopUp_BuyHeart::OpenPopUp(const std::any& sendData) {
-    const C_AssetData* assets = Assets();
+    const C_AssetData* assets = M_DataManager::CurrentAssets();
     const bool empty = !assets || assets->nowHeart <= 0;
     SetActive(buyButton.get(), empty);
     SetActive(adsButton.get(), empty);
@@ -183,7 +173,7 @@ void UI_PopUp_BuyHeart::OpenPopUp(const std::any& sendData) {
 }
 
 void UI_PopUp_BuyHeart::UpdateAdsButton() {
-    const C_AssetData* assets = Assets();
+    const C_AssetData* assets = M_DataManager::CurrentAssets();
     const int left = assets ? int(assets->freeHeartRemainCount) : 0;
     if (engine::Text* text = buyHeartToAdsRemainCountText.get())
         text->text = std::to_string(left) + "/" + std::to_string(VarList::freeHeartCountToday);
@@ -265,7 +255,7 @@ void UI_PopUp_BuyHeart::ClickBuyHeartToGem() {
 }
 
 void UI_PopUp_BuyHeart::BuyHeartToGem() {
-    C_AssetData* assets = Assets();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!assets || buying_)
         return;
     // The gems are counted again: they may have been spent while the notice was up, and the
@@ -305,7 +295,7 @@ void UI_PopUp_BuyHeart::BuyHeartToGem() {
 // ---- heart for a video --------------------------------------------------------------
 
 void UI_PopUp_BuyHeart::ClickBuyHeartToAds() {
-    const C_AssetData* assets = Assets();
+    const C_AssetData* assets = M_DataManager::CurrentAssets();
     // The same rule as the button: no video for a heart that could not be granted.
     if (!assets || assets->nowHeart > 0 || assets->freeHeartRemainCount <= 0)
         return;
@@ -325,7 +315,7 @@ void UI_PopUp_BuyHeart::AdsReward(RewardAdsType rewardAdsType) {
         return;
     if (rewardAdsType != RewardAdsType::ChargeHeart)
         return;
-    C_AssetData* assets = Assets();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!assets)
         return;
     // Grants still on their way have spent their free hearts already.

@@ -79,8 +79,7 @@ void TowerData::UpdateTowerClear(Callback callback, bool isSave, Callback failed
         pairs,
         [self, callback = std::move(callback)] {
             if (TowerData* tower = self.get()) {
-                const M_DataManager* data = M_DataManager::Instance();
-                C_DBUser* user = data ? data->DBUser() : nullptr;
+                C_DBUser* user = M_DataManager::CurrentUser();
                 if (user && user->inventory) {
                     for (const auto& floor : tower->floorInfo)
                         for (const auto& room : floor.roomInfo)

@@ -20,14 +20,9 @@ namespace {
 constexpr BlockType kColorOrder[] = {BlockType::Blue, BlockType::Red, BlockType::Yellow,
                                      BlockType::Green, BlockType::Purple};
 
-C_DBUser* Player() {
-    M_DataManager* data = M_DataManager::Instance();
-    return data ? data->DBUser() : nullptr;
-}
-
 C_OnGoingOnceGame& OnGoingSave() {
     static C_OnGoingOnceGame fallback; // stateless: the save lives in the preferences
-    if (C_DBUser* user = Player(); user && user->onGoingOnceGameData)
+    if (C_DBUser* user = M_DataManager::CurrentUser(); user && user->onGoingOnceGameData)
         return *user->onGoingOnceGameData;
     return fallback;
 }
@@ -57,7 +52,7 @@ engine::Routine S_FlowController_OnceGame::InitStage() {
 
     nowTotalKey = 0;
     nowTotalCoin = 0;
-    const C_DBUser* user = Player();
+    const C_DBUser* user = M_DataManager::CurrentUser();
     nowTotalScore = OnceGameStartScore(user ? int(user->topScore) : 0);
 
     UpdateCoin();
@@ -121,7 +116,7 @@ void S_FlowController_OnceGame::LoadStage(const OnGoingOnceGame& onGoingGame) {
 void S_FlowController_OnceGame::InitSkillSetting() {
     static const std::map<SecureInt, SecureInt> kNothingOwned;
     static const OrderedTable<int, C_ItemStaticInfo> kNoItems;
-    const C_DBUser* user = Player();
+    const C_DBUser* user = M_DataManager::CurrentUser();
     const M_DataManager* data = M_DataManager::Instance();
     const auto& owned = user && user->inventory ? user->inventory->haveItemCount : kNothingOwned;
     const auto& items = data ? data->itemStaticInfo : kNoItems;

@@ -46,8 +46,7 @@ std::string S_UIController_OnceGame::FormatGrouped(int value) {
 }
 
 int S_UIController_OnceGame::TopScore() {
-    const M_DataManager* data = M_DataManager::Instance();
-    const C_DBUser* user = data ? data->DBUser() : nullptr;
+    const C_DBUser* user = M_DataManager::CurrentUser();
     return user ? int(user->topScore) : 0;
 }
 

@@ -80,16 +80,6 @@ bool IsPlayingSfx(SFX sfx) {
     return sound && sound->IsPlayingSFX(sfx);
 }
 
-C_DBUser* Player() {
-    M_DataManager* data = M_DataManager::Instance();
-    return data ? data->DBUser() : nullptr;
-}
-
-C_AssetData* Assets() {
-    C_DBUser* user = Player();
-    return user ? user->assetData.get() : nullptr;
-}
-
 // Linear from → to at `t`, truncated; exactly `to` from t = 1 on, so a count-up of any
 // size always reaches its end.
 int CountAt(int from, int to, float t) {
@@ -204,8 +194,8 @@ void UI_PopUp_GameResult::OpenPopUp(const std::any&) {
     // game's coins and keys twice. A failed batch is resent through its notice only.
     if (resultTaken_)
         return;
-    C_DBUser* user = Player();
-    C_AssetData* assets = Assets();
+    C_DBUser* user = M_DataManager::CurrentUser();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!user || !assets) {
         Debug::LogError("UI_PopUp_GameResult: no player record to write the result into.");
         return;
@@ -250,8 +240,8 @@ void UI_PopUp_GameResult::OpenPopUp(const std::any&) {
 }
 
 void UI_PopUp_GameResult::StageResult() {
-    C_DBUser* user = Player();
-    C_AssetData* assets = Assets();
+    C_DBUser* user = M_DataManager::CurrentUser();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!user || !assets)
         return;
     savingResult_ = true;
@@ -305,7 +295,7 @@ void UI_PopUp_GameResult::StageResult() {
 void UI_PopUp_GameResult::OnResultSaved() {
     savingResult_ = false;
     resultSaved_ = true;
-    if (C_DBUser* user = Player(); user && user->onGoingOnceGameData)
+    if (C_DBUser* user = M_DataManager::CurrentUser(); user && user->onGoingOnceGameData)
         user->onGoingOnceGameData->RemoveOnGoingGame();
     UI_PopUp::OpenPopUp({});
     PlaySfx(SFX::Reward);
@@ -355,7 +345,7 @@ void UI_PopUp_GameResult::ShowKeyGauge(float keys, bool updateShown) {
 void UI_PopUp_GameResult::UpdateAssetAmount(AssetType assetType) {
     if (assetType != AssetType::Heart)
         return;
-    if (const C_AssetData* assets = Assets()) {
+    if (const C_AssetData* assets = M_DataManager::CurrentAssets()) {
         heartAmountInOpenPopUp = assets->nowHeart;
         SetText(heartAmountText, std::to_string(heartAmountInOpenPopUp));
     }
@@ -440,7 +430,7 @@ void UI_PopUp_GameResult::ClickRetry() {
         AssetType::Heart, 1,
         [self] {
             UI_PopUp_GameResult* p = self.get();
-            C_AssetData* assets = Assets();
+            C_AssetData* assets = M_DataManager::CurrentAssets();
             if (!p || !assets)
                 return;
             p->payingHeart_ = true;
@@ -510,7 +500,7 @@ void UI_PopUp_GameResult::AdsReward(RewardAdsType rewardAdsType) {
     // One grant per card: a reward already granted or in flight is not paid again.
     if (!resultSaved_ || adsRewarding_ || adsRewardGranted_)
         return;
-    C_AssetData* assets = Assets();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
     if (!assets)
         return;
     adsRewarding_ = true;
@@ -641,7 +631,7 @@ engine::Routine UI_PopUp_GameResult::GoLobby() {
 
 engine::Routine UI_PopUp_GameResult::CoinCor() {
     const int from = beforeCoinAmount;
-    const C_AssetData* assets = Assets();
+    const C_AssetData* assets = M_DataManager::CurrentAssets();
     const int to = assets ? int(assets->nowCoin) : from;
     int shown = from;
     float timer = 0;
@@ -659,7 +649,7 @@ engine::Routine UI_PopUp_GameResult::CoinCor() {
 
 engine::Routine UI_PopUp_GameResult::KeyCor() {
     const int from = beforeKeyAmount;
-    const C_AssetData* assets = Assets();
+    const C_AssetData* assets = M_DataManager::CurrentAssets();
     const int to = assets ? int(assets->nowKey) : from;
     int shown = from;
     float timer = 0;

@@ -123,8 +123,7 @@ void UI_PopUp_MainStart::FillTexts() {
     SetText(destroyAll1ColorItemCountText.get(), std::to_string(items(ItemType::DestroyAll1Color)));
     SetText(refillItemCountText.get(), std::to_string(items(ItemType::Refill)));
 
-    const M_DataManager* data = M_DataManager::Instance();
-    const C_DBUser* user = data ? data->DBUser() : nullptr;
+    const C_DBUser* user = M_DataManager::CurrentUser();
     const int topScore = user ? int(user->topScore) : 0;
     SetText(highScoreBonusValueText.get(),
             S_UIController_OnceGame::FormatGrouped(OnceGameStartScore(topScore)));
@@ -249,8 +248,7 @@ void UI_PopUp_MainStart::ClickMainGameStart() {
         AssetType::Heart, 1,
         [self] {
             UI_PopUp_MainStart* p = self.get();
-            M_DataManager* data = M_DataManager::Instance();
-            C_DBUser* user = data ? data->DBUser() : nullptr;
+            C_DBUser* user = M_DataManager::CurrentUser();
             if (!p || !user || !user->assetData)
                 return;
             p->paying_ = true;
