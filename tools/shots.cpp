@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/Engine.h"
 #include "engine/sdl/Frontend.h"
 #include "engine/sdl/LaunchOptions.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "server/AccessRules.h"
 #include "server/Admin.h"
 #include "server/Backend.h"
 #include "server/Database.h"
@@ -62,9 +63,7 @@ public:
         auto parsed = server::Path::Parse(path);
         ASSERT_TRUE(parsed.ok()) << parsed.error().message;
         server::Backend::EnsureDataDir(options.dataDir);
-        server::Database db(kind == server::DatabaseKind::Common ? "common"
-                            : kind == server::DatabaseKind::User ? "user"
-                                                                 : "ranking");
+        server::Database db(server::AccessRules::Name(kind));
         db.open(server::Backend::FileOf(options.dataDir, kind));
         auto error = db.update({{parsed.value(), value}});
         ASSERT_FALSE(error) << error->message;
@@ -76,9 +75,7 @@ public:
         EXPECT_TRUE(parsed.ok()) << parsed.error().message;
         if (!parsed.ok())
             return nullptr;
-        server::Database db(kind == server::DatabaseKind::Common ? "common"
-                            : kind == server::DatabaseKind::User ? "user"
-                                                                 : "ranking");
+        server::Database db(server::AccessRules::Name(kind));
         db.open(server::Backend::FileOf(options.dataDir, kind));
         return db.get(parsed.value()).value;
     }
