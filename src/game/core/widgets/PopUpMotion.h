@@ -9,7 +9,7 @@ inline constexpr float kGrowSeconds = 0.3f;
 enum class Axis { Width, Height, Uniform };
 
 // Stops what the element is doing and scales it back to full size, with `ease`.
-inline void Grow(engine::Transform* t, engine::Ease ease) {
+inline void Grow(engine::Transform* t, engine::Ease ease = engine::Ease::OutBack) {
     if (!t)
         return;
     engine::Tween::Kill(t);

@@ -29,7 +29,6 @@
 
 namespace {
 
-using engine::Ease;
 using engine::Transform;
 using engine::Vector3;
 using VarnelLibrary::EventSystem::EventManager;
@@ -50,10 +49,8 @@ constexpr ColorKind kColorKinds[] = {
 
 using popup_motion::Axis;
 using popup_motion::Collapse;
+using popup_motion::Grow;
 using popup_motion::GrowDefault;
-void Grow(Transform* t, Ease ease = Ease::OutBack) {
-    popup_motion::Grow(t, ease);
-}
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
     if (go)
