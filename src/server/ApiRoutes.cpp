@@ -446,6 +446,7 @@ void ApiRoutes::Install(httplib::Server& http, Backend& backend) {
                  Json{{"ok", true},
                       {"protocol", 1},
                       {"version", POPTOWER_VERSION},
+                      {"store", backend.storeId()},
                       {"openStreams", backend.openStreams()}});
     });
 

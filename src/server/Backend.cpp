@@ -1,5 +1,7 @@
 #include "server/Backend.h"
 
+#include "server/StoreIdentity.h"
+
 #include <sys/stat.h>
 
 namespace server {
@@ -15,6 +17,11 @@ std::filesystem::path Backend::AuthFile(const std::filesystem::path& dataDir) {
     return dataDir / "auth.db";
 }
 
+std::vector<std::filesystem::path> Backend::StoreFiles(const std::filesystem::path& dataDir) {
+    return {FileOf(dataDir, DatabaseKind::Common), FileOf(dataDir, DatabaseKind::User),
+            FileOf(dataDir, DatabaseKind::Ranking), AuthFile(dataDir)};
+}
+
 void Backend::EnsureDataDir(const std::filesystem::path& dataDir) {
     std::error_code ec;
     if (!std::filesystem::exists(dataDir, ec)) {
@@ -28,6 +35,7 @@ void Backend::EnsureDataDir(const std::filesystem::path& dataDir) {
 
 void Backend::open() {
     EnsureDataDir(settings_.dataDir);
+    storeId_ = StoreIdentity::Establish(StoreFiles(settings_.dataDir));
     common_.open(FileOf(settings_.dataDir, DatabaseKind::Common));
     user_.open(FileOf(settings_.dataDir, DatabaseKind::User));
     ranking_.open(FileOf(settings_.dataDir, DatabaseKind::Ranking));

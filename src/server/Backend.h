@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace server {
 
@@ -33,6 +35,8 @@ public:
     void open();
 
     Database& database(DatabaseKind kind);
+    // The random id every file of this store carries; fixed once open() returned.
+    const std::string& storeId() const { return storeId_; }
     AuthService& auth() { return auth_; }
     FunctionRegistry& functions() { return functions_; }
     const Settings& settings() const { return settings_; }
@@ -50,11 +54,14 @@ public:
 
     static std::filesystem::path FileOf(const std::filesystem::path& dataDir, DatabaseKind kind);
     static std::filesystem::path AuthFile(const std::filesystem::path& dataDir);
+    // Every SQLite file of the store in a data folder.
+    static std::vector<std::filesystem::path> StoreFiles(const std::filesystem::path& dataDir);
     // The folder is made with mode 0700 when missing.
     static void EnsureDataDir(const std::filesystem::path& dataDir);
 
 private:
     Settings settings_;
+    std::string storeId_;
     FunctionRegistry& functions_;
     Database common_{"common"};
     Database user_{"user"};
