@@ -196,9 +196,10 @@ engine::Routine UI_AssetPanel::HeartTimer(int nowEnergy, float remainToAimTime) 
         if (span > 0) {
             panel->SetCountdownText(FormatCountdown(span));
         } else {
-            // A period adds one to the hearts held now: a heart granted elsewhere while the
-            // countdown ran is kept, not overwritten by the count the countdown began with.
-            nowEnergy = std::max(nowEnergy, static_cast<int>(assets->nowHeart));
+            // A period adds one to the hearts held now, not to the count the countdown began
+            // with: a heart granted meanwhile is kept, and one paid meanwhile (a game's start)
+            // stays paid.
+            nowEnergy = static_cast<int>(assets->nowHeart);
             const HeartRegeneration::Settled done =
                 HeartRegeneration::CompletePeriod(*assets, nowEnergy);
             nowEnergy = done.hearts;
