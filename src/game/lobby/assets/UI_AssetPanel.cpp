@@ -379,6 +379,10 @@ UI_AssetPanel* UI_AssetPanel::Create(engine::Transform* parent) {
         AddLabel(gaugeBack->transform(), "Amount", {0.5f, 0.5f}, {140, 40}, {0, 0}, 30);
 
     auto* panel = bar->AddComponent<UI_AssetPanel>();
+    // The plates are translucent; the fade sets every graphic's alpha to 1 or 0, so they are
+    // left out of it and keep theirs.
+    for (engine::GameObject* slot : {heart, coin, gem, key})
+        panel->noneFadeGraphics.emplace_back(slot->GetComponent<engine::Image>());
     panel->nowHeartText = heartText;
     panel->createHeartTimeText = timerText;
     panel->nowCoinText = coinText;
