@@ -405,9 +405,10 @@ void S_LogInUIController::ShowRetry(std::function<void()> retry) {
         retry();
         return;
     }
-    notice->OpenPopUp(ButtonNoticeData(Translate::Text(kRetryTextKey),
-                                       Translate::Text(kRetryButtonKey),
-                                       Guard([retry] { retry(); })));
+    // Without close: a put-away offer would leave the player with nothing to press.
+    notice->OpenPopUp(ButtonNoticeData::WithoutClose(Translate::Text(kRetryTextKey),
+                                                     Translate::Text(kRetryButtonKey),
+                                                     Guard([retry] { retry(); })));
 }
 
 void S_LogInUIController::OnDeadline() {

@@ -196,9 +196,10 @@ engine::Routine UI_AssetPanel::HeartTimer(int nowEnergy, float remainToAimTime) 
         if (span > 0) {
             panel->SetCountdownText(FormatCountdown(span));
         } else {
-            // A period adds one to the hearts held now: a heart granted elsewhere while the
-            // countdown ran is kept, not overwritten by the count the countdown began with.
-            nowEnergy = std::max(nowEnergy, static_cast<int>(assets->nowHeart));
+            // A period adds one to the hearts held now, not to the count the countdown began
+            // with: a heart granted meanwhile is kept, and one paid meanwhile (a game's start)
+            // stays paid.
+            nowEnergy = static_cast<int>(assets->nowHeart);
             const HeartRegeneration::Settled done =
                 HeartRegeneration::CompletePeriod(*assets, nowEnergy);
             nowEnergy = done.hearts;
@@ -378,6 +379,10 @@ UI_AssetPanel* UI_AssetPanel::Create(engine::Transform* parent) {
         AddLabel(gaugeBack->transform(), "Amount", {0.5f, 0.5f}, {140, 40}, {0, 0}, 30);
 
     auto* panel = bar->AddComponent<UI_AssetPanel>();
+    // The plates are translucent; the fade sets every graphic's alpha to 1 or 0, so they are
+    // left out of it and keep theirs.
+    for (engine::GameObject* slot : {heart, coin, gem, key})
+        panel->noneFadeGraphics.emplace_back(slot->GetComponent<engine::Image>());
     panel->nowHeartText = heartText;
     panel->createHeartTimeText = timerText;
     panel->nowCoinText = coinText;

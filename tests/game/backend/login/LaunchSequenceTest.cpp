@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchWorld.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UiActions.h"
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/firebase/M_PlatformLoginManager.h"
@@ -98,6 +99,15 @@ TEST_F(LaunchSequence, AnOldAppShowsOnlyTheUpdateNotice) {
     world.Advance(3);
     EXPECT_EQ(LaunchWorld::Login()->state(), State::UpdateNotice);
     EXPECT_FALSE(LaunchWorld::Login()->anonymouslyLogInButton->gameObject()->activeSelf());
+    // The back key does nothing in the login; the notice keeps its close button.
+    engine::Input::KeyPress(engine::KeyCode::Escape);
+    world.driver().Step(kFrame);
+    engine::Input::KeyRelease(engine::KeyCode::Escape);
+    world.Advance(0.5);
+    EXPECT_TRUE(LaunchWorld::Login()->buttonNoticePopUp->isNowOpen);
+    EXPECT_FALSE(engine::Application::isQuitRequested());
+    EXPECT_NE(engine::ui::FindButton("Canvas/LogIn/PopUps/ButtonNotice/Panel/CloseButton"),
+              nullptr);
     EXPECT_TRUE(engine::ui::TapButton("Canvas/LogIn/PopUps/ButtonNotice/Panel/ConfirmButton"));
     EXPECT_TRUE(engine::Application::isQuitRequested());
 }

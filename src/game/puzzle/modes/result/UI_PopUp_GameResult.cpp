@@ -314,12 +314,13 @@ void UI_PopUp_GameResult::OnResultFailed() {
     if (!popUps)
         return;
     engine::Ref<UI_PopUp_GameResult> self = this;
-    popUps->OpenPopUp("ButtonNotice",
-                      std::any(ButtonNoticeData(Translate::Text(kSaveFailedTextKey),
-                                                Translate::Text(kSaveRetryButtonKey), [self] {
-                                                    if (UI_PopUp_GameResult* p = self.get())
-                                                        p->RetryResultSave();
-                                                })));
+    // Without close: put away, it would leave the player on the ended board.
+    popUps->OpenPopUp("ButtonNotice", std::any(ButtonNoticeData::WithoutClose(
+                                          Translate::Text(kSaveFailedTextKey),
+                                          Translate::Text(kSaveRetryButtonKey), [self] {
+                                              if (UI_PopUp_GameResult* p = self.get())
+                                                  p->RetryResultSave();
+                                          })));
 }
 
 void UI_PopUp_GameResult::RetryResultSave() {
