@@ -547,8 +547,8 @@ S_LogInUIController* S_LogInUIController::Create(engine::Transform* canvas) {
     AddImage(roof, "Tower_Roof", white);
     engine::GameObject* titleText = engine::GameObject::Create("TitleText", title->transform());
     Place(titleText, {0.5f, 0}, {900, 200}, {0, 120});
-    AddText(titleText, "Pop Tower", 140, engine::Color(1, 0.97f, 0.88f, 1))->fontStyle =
-        engine::Text::FontStyle::Bold;
+    AddText(titleText, Translate::Text("게임타이틀"), 140, engine::Color(1, 0.97f, 0.88f, 1))
+        ->fontStyle = engine::Text::FontStyle::Bold;
 
     engine::GameObject* busy = engine::GameObject::Create("LoadingImage", root->transform());
     Place(busy, {0.5f, 0.3f}, {120, 120}, {0, 0});
@@ -559,7 +559,7 @@ S_LogInUIController* S_LogInUIController::Create(engine::Transform* canvas) {
     auto* play = AddLoginButton(root->transform(), "GooglePlayLogInButton", "Button_Blue",
                                 Translate::Text("구글플레이"), -440);
     auto* ios = AddLoginButton(root->transform(), "GameCenterLogInButton", "Button_Gray",
-                               "Game Center", -620);
+                               Translate::Text("게임센터"), -620);
 
     engine::GameObject* bar = engine::GameObject::Create("LoadingBar", root->transform());
     Place(bar, {0.5f, 0.12f}, {800, 56}, {0, 0});

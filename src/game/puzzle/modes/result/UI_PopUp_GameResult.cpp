@@ -795,7 +795,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     Transform* adsAt = ads->transform();
     Picture(adsAt, "VideoIcon", "Icon_Video", {100, 100}, {-270, 0});
     Picture(adsAt, "CoinIcon", "Icon_Coin", {80, 80}, {-150, 0});
-    Bold(Label(adsAt, "Times", "x", 50, {50, 90}, {-85, 0}, kWhite));
+    Bold(Label(adsAt, "Times", "×", 50, {50, 90}, {-85, 0}, kWhite));
     popUp->adsRewardCoinMultiplyValueText =
         Bold(Label(adsAt, "MultiplyValue", "", 64, {80, 100}, {-35, 0}, kWhite));
     Picture(adsAt, "KeyIcon", "Icon_Key", {80, 80}, {110, 0});
