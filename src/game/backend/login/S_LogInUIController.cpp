@@ -547,7 +547,8 @@ S_LogInUIController* S_LogInUIController::Create(engine::Transform* canvas) {
     AddImage(roof, "Tower_Roof", white);
     engine::GameObject* titleText = engine::GameObject::Create("TitleText", title->transform());
     Place(titleText, {0.5f, 0}, {900, 200}, {0, 120});
-    AddText(titleText, Translate::Text("게임타이틀"), 140, engine::Color(1, 0.97f, 0.88f, 1))
+    // Deep navy: a pale title would melt into the sky behind it.
+    AddText(titleText, Translate::Text("게임타이틀"), 140, engine::Color(0.11f, 0.2f, 0.42f, 1))
         ->fontStyle = engine::Text::FontStyle::Bold;
 
     engine::GameObject* busy = engine::GameObject::Create("LoadingImage", root->transform());
