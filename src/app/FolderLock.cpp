@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,7 +18,10 @@ long ReadHolder(int fd) {
     long pid = 0;
     if (n > 0)
         std::from_chars(text, text + n, pid);
-    return pid > 0 ? pid : 0;
+    // A holder that never wrote its id leaves the last writer's, which may be long gone.
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+        return 0;
+    return pid;
 }
 
 void WriteHolder(int fd) {

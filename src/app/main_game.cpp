@@ -87,8 +87,8 @@ std::string Help(const std::string& program, const engine::sdl::LaunchOptions& o
 
     const std::filesystem::path resources = engine::FindResourceFolder();
     out += "\nSettings: defaults in " + (resources / "settings.json").string() +
-           "; --settings FILE overrides them (a JSON object with any of the same keys), and\n"
-           "each has an environment variable (a value of the default's type) that wins over "
+           ".\n--settings FILE overrides them (a JSON object with any of the same keys), and "
+           "each has\nan environment variable (a value of the default's type) that wins over "
            "both:\n";
     if (settings)
         ListSettings(settings->Tree(), "", out);

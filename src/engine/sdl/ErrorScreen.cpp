@@ -52,10 +52,14 @@ void BuildErrorScreen(const std::string& title, const std::string& message, bool
     fill->color = kErrorScreenBackground;
     fill->raycastTarget = false;
 
-    AddText(Band("Title", root, 120, 180, 70), title, 64, Color::FromBytes(0xFF, 0x8A, 0x80), true);
-    Text* body = AddText(Band("Message", root, 330, 1360, 70), message, 38,
+    // Long titles and long lists of broken rows still fit: smaller letters before cut lines.
+    Text* head = AddText(Band("Title", root, 110, 220, 70), title, 64,
+                         Color::FromBytes(0xFF, 0x8A, 0x80), true);
+    head->resizeTextForBestFit = true;
+    head->resizeTextMinSize = 40;
+    head->resizeTextMaxSize = 64;
+    Text* body = AddText(Band("Message", root, 360, 1340, 70), message, 38,
                          Color::FromBytes(0xF2, 0xF2, 0xF2), false);
-    // A long list of broken rows still fits: smaller letters before cut lines.
     body->resizeTextForBestFit = true;
     body->resizeTextMinSize = 22;
     body->resizeTextMaxSize = 38;
