@@ -113,9 +113,9 @@ std::string Help(const std::string& program, const engine::sdl::LaunchOptions& o
            "                         shows those, any other English (a language stored by\n"
            "                         the lobby's settings, once built, wins)\n";
 
-    out += "\nExit status: 0 ended normally, 2 bad command line or settings, 3 no display or\n"
-           "the server's store cannot be opened, 4 a data sheet is broken, 5 the data folder\n"
-           "is in use by another game.\n";
+    out += "\nExit status: 0 ended normally, 2 bad command line or settings, 3 no display, or\n"
+           "the data folder or the server's store cannot be used, 4 a data sheet is broken,\n"
+           "5 the data folder is in use by another game.\n";
     return out;
 }
 
@@ -150,17 +150,19 @@ std::string StoreAdvice(const std::filesystem::path& store, const std::string& e
 } // namespace
 
 int main(int argc, char** argv) {
+    // play.sh starts the game by its full build path; the help speaks of "poptower".
+    const std::string program = std::filesystem::path(argv[0]).filename().string();
     std::string error;
     auto options = engine::sdl::LaunchOptions::Parse(argc, argv, &error);
     if (!options) {
         std::fprintf(stderr, "poptower: %s\n%s", error.c_str(),
-                     engine::sdl::LaunchOptions::Usage(argv[0]).c_str());
+                     engine::sdl::LaunchOptions::Usage(program).c_str());
         return kBadCommandLine;
     }
     auto sources = engine::SettingsSources::FromProcess(argc, argv, &error);
     auto settings = sources ? engine::Settings::Load(*sources, &error) : std::nullopt;
     if (options->help) {
-        std::fputs(Help(argv[0], *options, settings ? &*settings : nullptr).c_str(), stdout);
+        std::fputs(Help(program, *options, settings ? &*settings : nullptr).c_str(), stdout);
         return 0;
     }
     if (!settings) {
