@@ -3,6 +3,8 @@
 // restarted on another port.
 #include <gtest/gtest.h>
 
+#include "GameProcess.h"
+
 #include <regex>
 #include <string>
 
@@ -11,12 +13,10 @@
 #include "server/Backend.h"
 #include "server/Database.h"
 #include "services/cloud/SessionStore.h"
-#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using testsupport::ChildProcess;
 using namespace std::chrono_literals;
 
 constexpr int kGuestSignIn = 2; // the stored sign-in type of a guest
@@ -33,14 +33,13 @@ struct Install {
         engine::PlainPreferenceStore(home).SetInt("SignedInType", kGuestSignIn);
     }
 
-    testsupport::RunResult Launch(const std::string& backendUrl = {}) const {
-        ChildProcess::Environment env;
+    apptest::Outcome Launch(const std::string& backendUrl = {}) const {
+        apptest::Launch launch{{POPTOWER_GAME_BIN, "--offscreen", "--mute", "--frames", kFrames,
+                                "--data-dir", home.string()}};
         if (!backendUrl.empty()) {
-            env["POPTOWER_BACKEND_URL"] = backendUrl;
+            launch.env["POPTOWER_BACKEND_URL"] = backendUrl;
         }
-        return testsupport::Run({POPTOWER_GAME_BINARY, "--offscreen", "--mute", "--frames", kFrames,
-                                 "--data-dir", home.string()},
-                                env);
+        return apptest::Run(launch, dir.path());
     }
 
     std::string StoredUid() const {
@@ -79,30 +78,30 @@ void ExpectSameAccount(const std::filesystem::path& serverDir, const std::string
 TEST(ReturningPlayer, KeepsTheAccountAcrossLaunchesOfTheEmbeddedServer) {
     Install install;
     auto first = install.Launch();
-    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(first.status, 0) << first.err;
     const std::string uid = install.StoredUid();
-    ASSERT_FALSE(uid.empty()) << first.output;
+    ASSERT_FALSE(uid.empty()) << first.err;
     const auto serverDir = install.home / "server";
     ASSERT_TRUE(Record(serverDir, "users/" + uid).is_object()) << "no record made";
     PlayedAGame(serverDir, uid);
 
     auto second = install.Launch();
-    ASSERT_EQ(second.status, 0) << second.output;
+    ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(install.StoredUid(), uid);
     ExpectSameAccount(serverDir, uid);
 }
 
 // The standalone server on a port of its own choosing; its address as it announces it.
 struct StandaloneServer {
-    explicit StandaloneServer(const std::filesystem::path& data)
-        : process({POPTOWER_SERVER_BINARY, "--data", data.string(), "--port", "0"}) {
-        std::string line = process.WaitForLine("listening on ", 20s);
+    StandaloneServer(const std::filesystem::path& data, const std::filesystem::path& output)
+        : process({{POPTOWER_SERVER_BIN, "--data", data.string(), "--port", "0"}}, output) {
+        std::string line = process.WaitForOutput("listening on ", 20s);
         std::smatch m;
         if (std::regex_search(line, m, std::regex("http://[0-9.]+:[0-9]+"))) {
             url = m.str();
         }
     }
-    ChildProcess process;
+    apptest::Child process;
     std::string url;
 };
 
@@ -113,25 +112,25 @@ TEST(ReturningPlayer, KeepsTheAccountWhenTheStandaloneServerMovesToAnotherPort) 
     std::string uid;
     std::string firstUrl;
     {
-        StandaloneServer server(data);
-        ASSERT_FALSE(server.url.empty()) << server.process.output();
+        StandaloneServer server(data, serverHome.path());
+        ASSERT_FALSE(server.url.empty()) << server.process.Wait(0s).err;
         firstUrl = server.url;
         auto run = install.Launch(server.url);
-        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_EQ(run.status, 0) << run.err;
         uid = install.StoredUid();
-        ASSERT_FALSE(uid.empty()) << run.output;
-        EXPECT_EQ(server.process.Stop(10s), 0) << server.process.output();
+        ASSERT_FALSE(uid.empty()) << run.err;
+        EXPECT_EQ(server.process.Stop(10s).status, 0);
     }
     PlayedAGame(data, uid);
     {
-        StandaloneServer server(data);
-        ASSERT_FALSE(server.url.empty()) << server.process.output();
+        StandaloneServer server(data, serverHome.path());
+        ASSERT_FALSE(server.url.empty()) << server.process.Wait(0s).err;
         if (server.url == firstUrl) {
             GTEST_SKIP() << "the system gave the same port twice";
         }
         auto run = install.Launch(server.url);
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(server.process.Stop(10s), 0) << server.process.output();
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(server.process.Stop(10s).status, 0);
     }
     EXPECT_EQ(install.StoredUid(), uid);
     ExpectSameAccount(data, uid);
