@@ -12,11 +12,7 @@ UI_PopUp_ButtonNotice* UI_PopUp_ButtonNotice::Create(engine::Transform* parent,
         ui_build::AddNoticeButton(parts.panel, "ConfirmButton", 0, std::string(), &label);
     engine::Button* close = ui_build::AddCloseButton(parts.panel);
 
-    auto* notice = parts.root->AddComponent<UI_PopUp_ButtonNotice>();
-    notice->popUpId = popUpId;
-    notice->popUpTrans = parts.panel;
-    notice->popUpBackImage = parts.backdrop;
-    notice->isVertical = false;
+    auto* notice = ui_build::AttachPopUp<UI_PopUp_ButtonNotice>(parts, popUpId);
     notice->contentText = parts.content;
     notice->buttonText = label;
     notice->closeButton = close->gameObject();

@@ -10,11 +10,7 @@ UI_PopUp_SimpleNotice* UI_PopUp_SimpleNotice::Create(engine::Transform* parent,
     engine::Button* ok =
         ui_build::AddNoticeButton(parts.panel, "CloseButton", 0, Translate::Text("확인"));
 
-    auto* notice = parts.root->AddComponent<UI_PopUp_SimpleNotice>();
-    notice->popUpId = popUpId;
-    notice->popUpTrans = parts.panel;
-    notice->popUpBackImage = parts.backdrop;
-    notice->isVertical = false;
+    auto* notice = ui_build::AttachPopUp<UI_PopUp_SimpleNotice>(parts, popUpId);
     notice->contentText = parts.content;
     ui_build::OnClick(ok, notice, &UI_PopUp_SimpleNotice::ClosePopUp);
     parts.root->SetActive(true); // creation hook now (or when the scene build ends)

@@ -9,10 +9,7 @@ UI_PopUp_DuplicateLogin* UI_PopUp_DuplicateLogin::Create(engine::Transform* pare
     parts.content->text = Translate::Text("중복로그인텍스트");
     engine::Button* ok =
         ui_build::AddNoticeButton(parts.panel, "OkButton", 0, Translate::Text("확인"));
-    auto* popUp = parts.root->AddComponent<UI_PopUp_DuplicateLogin>();
-    popUp->popUpId = "DuplicateLogin";
-    popUp->popUpTrans = parts.panel;
-    popUp->popUpBackImage = parts.backdrop;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_DuplicateLogin>(parts, "DuplicateLogin");
     ui_build::OnClick(ok, popUp, &UI_PopUp_DuplicateLogin::ClickOk);
     parts.root->SetActive(true);
     return popUp;

@@ -28,10 +28,7 @@ UI_PopUp_SetName* UI_PopUp_SetName::Create(engine::Transform* parent) {
     engine::Button* ok =
         ui_build::AddNoticeButton(parts.panel, "OkButton", 0, Translate::Text("확인"));
 
-    auto* popUp = parts.root->AddComponent<UI_PopUp_SetName>();
-    popUp->popUpId = "SetName";
-    popUp->popUpTrans = parts.panel;
-    popUp->popUpBackImage = parts.backdrop;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_SetName>(parts, "SetName");
     popUp->okButton = ok;
     popUp->nameInputField = field;
     ok->SetInteractable(false);

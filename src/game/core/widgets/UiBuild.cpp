@@ -8,9 +8,9 @@ engine::RectTransform* Rect(engine::GameObject* go) {
 }
 
 // The root stretched over `parent` with a clear backdrop, and the sliced panel in its middle.
-PopUpFrame BuildRoot(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize,
-                     const char* panelSprite) {
-    PopUpFrame frame;
+Frame BuildRoot(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize,
+                const char* panelSprite) {
+    Frame frame;
     frame.root = engine::GameObject::Create(name, parent);
     frame.root->SetActive(false);
     Rect(frame.root)->Stretch();
@@ -26,8 +26,8 @@ PopUpFrame BuildRoot(const std::string& name, engine::Transform* parent, engine:
 
 } // namespace
 
-PopUpFrame BuildPopUpFrame(const std::string& name, engine::Transform* parent,
-                           engine::Vector2 panelSize, const std::string& title) {
+Frame BuildPopUpFrame(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize,
+                      const std::string& title) {
     auto frame = BuildRoot(name, parent, panelSize, "Panel");
 
     // The ribbon straddles the card's top edge.
@@ -82,11 +82,8 @@ ToggleRow AddToggleRow(engine::RectTransform* panel, const std::string& name, fl
 
 NoticeFrame BuildNoticeFrame(const std::string& name, engine::Transform* parent,
                              engine::Vector2 panelSize) {
-    const PopUpFrame root = BuildRoot(name, parent, panelSize, kNoticePanelSprite);
     NoticeFrame frame;
-    frame.root = root.root;
-    frame.backdrop = root.backdrop;
-    frame.panel = root.panel;
+    static_cast<Frame&>(frame) = BuildRoot(name, parent, panelSize, kNoticePanelSprite);
 
     engine::GameObject* content =
         engine::GameObject::Create("ContentText", frame.panel->transform());

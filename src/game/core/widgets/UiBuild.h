@@ -10,10 +10,12 @@
 //   auto frame = ui_build::BuildPopUpFrame("Exit", popUps, {820, 560}, Translate::Text("종료"));
 //   Transform* panel = frame.panel->transform();
 //   ui_build::Picture(panel, "Icon", "Icon_Heart", {90, 90}, {0, 120});
-//   ui_build::Label(panel, "Caption", Translate::Text("하트"), 46, {700, 70}, {0, 20});
+//   ui_build::Label(panel, "Caption", Translate::Text("보상"), 46, {700, 70}, {0, 20});
 //   engine::Button* quit = ui_build::AddButton(frame.panel, "QuitButton", "Button_Red",
 //                                              {320, 130}, {180, 120}, Translate::Text("종료"));
+//   auto* popUp = ui_build::AttachPopUp<UI_PopUp_Exit>(frame, "Exit");
 //   ui_build::OnClick(quit, popUp, &UI_PopUp_Exit::ClickQuit);
+//   frame.root->SetActive(true); // the pop-up wakes
 //
 // Pictures and labels made by `Picture` and `Label` let taps through to what lies under them;
 // `AddImage` leaves the image a raycast target, as a button's plate needs.
@@ -129,20 +131,34 @@ template <class T, class Action> void OnClick(engine::Button* button, T* target,
     });
 }
 
-// ---- the pop-up card ------------------------------------------------------------------
-// The look of the settings, quit, start, result and heart pop-ups: a dimming backdrop over the
-// whole screen, a centred cream card with a ribbon title, rows and coloured buttons.
+// ---- pop-up frames ---------------------------------------------------------------------
 
-struct PopUpFrame {
+// A pop-up's root (stretched over the pop-up layer), its dimming backdrop and its panel.
+struct Frame {
     engine::GameObject* root = nullptr; // inactive until the pop-up component is set up
     engine::Image* backdrop = nullptr;  // on the root
     engine::RectTransform* panel = nullptr;
 };
 
+// Adds the pop-up component (a `UI_PopUp`) to the frame's root with its id, the panel that
+// scales and the backdrop that fades. The root is still inactive: the pop-up wakes when the
+// caller activates it.
+template <class PopUp> PopUp* AttachPopUp(const Frame& frame, const std::string& popUpId) {
+    auto* popUp = frame.root->AddComponent<PopUp>();
+    popUp->popUpId = popUpId;
+    popUp->popUpTrans = frame.panel;
+    popUp->popUpBackImage = frame.backdrop;
+    return popUp;
+}
+
+// ---- the pop-up card ------------------------------------------------------------------
+// The look of the settings, quit, start, result and heart pop-ups: a dimming backdrop over the
+// whole screen, a centred cream card with a ribbon title, rows and coloured buttons.
+
 // The root (stretched over `parent`), its backdrop, and the card with the title on top.
 // The root stays inactive so the caller can configure the pop-up before it wakes.
-PopUpFrame BuildPopUpFrame(const std::string& name, engine::Transform* parent,
-                           engine::Vector2 panelSize, const std::string& title);
+Frame BuildPopUpFrame(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize,
+                      const std::string& title);
 
 // A sliced button of `size` centred on `pos` from the panel's bottom centre, with a white bold
 // label.
@@ -169,10 +185,7 @@ inline constexpr const char* kNoticeButtonSprite = "Button_Yellow";
 inline constexpr const char* kCloseSprite = "Glyph_Close";
 inline constexpr const char* kCloseBackSprite = "Button_Red";
 
-struct NoticeFrame {
-    engine::GameObject* root = nullptr; // inactive until the pop-up component is set up
-    engine::Image* backdrop = nullptr;  // on the root
-    engine::RectTransform* panel = nullptr;
+struct NoticeFrame : Frame {
     engine::Text* content = nullptr;
 };
 

@@ -18,11 +18,7 @@ UI_PopUp_Exit* UI_PopUp_Exit::Create(engine::Transform* parent, const std::strin
     engine::Button* quit = ui_build::AddButton(frame.panel, "QuitButton", "Button_Red", {320, 130},
                                                {180, 120}, Translate::Text("종료"));
 
-    auto* popUp = frame.root->AddComponent<UI_PopUp_Exit>();
-    popUp->popUpId = popUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isVertical = false;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_Exit>(frame, popUpId);
     ui_build::OnClick(cancel, popUp, &UI_PopUp_Exit::ClosePopUp);
     ui_build::OnClick(quit, popUp, &UI_PopUp_Exit::ClickQuit);
     frame.root->SetActive(true);

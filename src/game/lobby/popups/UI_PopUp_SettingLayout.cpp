@@ -23,11 +23,7 @@ UI_PopUp_Setting* UI_PopUp_Setting::Create(engine::Transform* parent, const std:
                : ui_build::AddButton(frame.panel, "LeaveButton", "Button_Red", {330, 130},
                                      {185, 140}, Translate::Text("나가기"));
 
-    auto* popUp = frame.root->AddComponent<UI_PopUp_Setting>();
-    popUp->popUpId = popUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isVertical = false;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_Setting>(frame, popUpId);
     popUp->sfxOnObject = sfx.onObject;
     popUp->sfxOffObject = sfx.offObject;
     popUp->bgmOnObject = bgm.onObject;

@@ -28,11 +28,7 @@ UI_PopUp_Assetless* UI_PopUp_Assetless::Create(engine::Transform* parent,
     engine::Button* store =
         ui_build::AddNoticeButton(parts.panel, "StoreButton", 0, Translate::Text("상점가기"));
 
-    auto* popUp = parts.root->AddComponent<UI_PopUp_Assetless>();
-    popUp->popUpId = popUpId;
-    popUp->popUpTrans = parts.panel;
-    popUp->popUpBackImage = parts.backdrop;
-    popUp->isVertical = false;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_Assetless>(parts, popUpId);
     popUp->topDeco = deco->transform();
     popUp->contentText = parts.content;
     popUp->assetImage = image;

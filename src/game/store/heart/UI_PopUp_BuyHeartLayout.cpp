@@ -30,11 +30,7 @@ UI_PopUp_BuyHeart* UI_PopUp_BuyHeart::Create(engine::Transform* popUpsParent, bo
     auto frame =
         ui_build::BuildPopUpFrame(kPopUpId, popUpsParent, {900, 1240}, Translate::Text(kTitleKey));
     Transform* panel = frame.panel->transform();
-    auto* popUp = frame.root->AddComponent<UI_PopUp_BuyHeart>();
-    popUp->popUpId = kPopUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isVertical = false;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_BuyHeart>(frame, kPopUpId);
     popUp->isLobby = isLobby;
     popUp->topHeaderTrans = panel->Find("Header");
 

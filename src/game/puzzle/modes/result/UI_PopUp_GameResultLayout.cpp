@@ -38,11 +38,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
         ui_build::BuildPopUpFrame(kPopUpId, popUpsParent, {960, 1500}, Translate::Text("게임결과"));
     Transform* root = frame.root->transform();
     Transform* panel = frame.panel->transform();
-    auto* popUp = frame.root->AddComponent<UI_PopUp_GameResult>();
-    popUp->popUpId = kPopUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isVertical = false;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_GameResult>(frame, kPopUpId);
     popUp->topHeaderTrans = panel->Find("Header");
     // Low enough to leave the counters at the top of the screen clear.
     frame.panel->SetAnchoredPosition({0, kCardY});

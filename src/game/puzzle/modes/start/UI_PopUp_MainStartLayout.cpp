@@ -28,11 +28,7 @@ UI_PopUp_MainStart* UI_PopUp_MainStart::Create(engine::Transform* parent) {
     auto frame =
         ui_build::BuildPopUpFrame(kPopUpId, parent, {940, 1400}, Translate::Text("게임시작"));
     Transform* panel = frame.panel->transform();
-    auto* popUp = frame.root->AddComponent<UI_PopUp_MainStart>();
-    popUp->popUpId = kPopUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isVertical = false;
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_MainStart>(frame, kPopUpId);
     popUp->topHeaderTrans = panel->Find("Header");
 
     engine::Button* close =
