@@ -1,8 +1,5 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 
-#include "game/core/NoticeLayout.h"
-#include "game/core/widgets/UiBuild.h"
-
 void UI_PopUp_ButtonNotice::Awake() {
     UI_PopUp::Awake();
     onOpenEventWithData.Subscribe([this](const std::any& data) { OpenPopUp(data); });
@@ -45,26 +42,4 @@ void UI_PopUp_ButtonNotice::ClickClosePopUp() {
         return;
     isClicked = true;
     ClosePopUp();
-}
-
-UI_PopUp_ButtonNotice* UI_PopUp_ButtonNotice::Create(engine::Transform* parent,
-                                                     const std::string& popUpId) {
-    auto parts = notice_layout::BuildFrame(popUpId, parent, {860, 600});
-    engine::Text* label = nullptr;
-    engine::Button* confirm =
-        notice_layout::AddButton(parts.panel, "ConfirmButton", 0, std::string(), &label);
-    engine::Button* close = notice_layout::AddCloseButton(parts.panel);
-
-    auto* notice = parts.root->AddComponent<UI_PopUp_ButtonNotice>();
-    notice->popUpId = popUpId;
-    notice->popUpTrans = parts.panel;
-    notice->popUpBackImage = parts.backdrop;
-    notice->isVertical = false;
-    notice->contentText = parts.content;
-    notice->buttonText = label;
-    notice->closeButton = close->gameObject();
-    ui_build::OnClick(confirm, notice, &UI_PopUp_ButtonNotice::ClickButton);
-    ui_build::OnClick(close, notice, &UI_PopUp_ButtonNotice::ClickClosePopUp);
-    parts.root->SetActive(true);
-    return notice;
 }

@@ -2,10 +2,6 @@
 
 #include <string_view>
 
-#include "game/core/NoticeLayout.h"
-#include "game/core/Translate.h"
-#include "game/core/widgets/UiBuild.h"
-
 std::string NoticeText(const std::any& data) {
     if (const auto* s = std::any_cast<std::string>(&data))
         return *s;
@@ -33,21 +29,4 @@ void UI_PopUp_SimpleNotice::ClosePopUp() {
         return;
     isClicked = true;
     UI_PopUp::ClosePopUp();
-}
-
-UI_PopUp_SimpleNotice* UI_PopUp_SimpleNotice::Create(engine::Transform* parent,
-                                                     const std::string& popUpId) {
-    auto parts = notice_layout::BuildFrame(popUpId, parent, {860, 560});
-    engine::Button* ok =
-        notice_layout::AddButton(parts.panel, "CloseButton", 0, Translate::Text("확인"));
-
-    auto* notice = parts.root->AddComponent<UI_PopUp_SimpleNotice>();
-    notice->popUpId = popUpId;
-    notice->popUpTrans = parts.panel;
-    notice->popUpBackImage = parts.backdrop;
-    notice->isVertical = false;
-    notice->contentText = parts.content;
-    ui_build::OnClick(ok, notice, &UI_PopUp_SimpleNotice::ClosePopUp);
-    parts.root->SetActive(true); // creation hook now (or when the scene build ends)
-    return notice;
 }

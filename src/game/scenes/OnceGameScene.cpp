@@ -43,25 +43,15 @@ using engine::GameObject;
 using engine::Vector2;
 
 using ui_build::AddImage;
+using ui_build::Bold;
+using ui_build::Child;
+using ui_build::Label;
 using ui_build::Place;
 
 const Color kWhite(1, 1, 1, 1);
 constexpr float kBoardSpan = 5.5f; // world units across the 11 cells
 constexpr int kBlockLayer = 8;
 constexpr int kBoardBackLayer = 9;
-
-engine::Text* AddText(GameObject* parent, const char* name, Vector2 anchor, Vector2 size,
-                      Vector2 pos, const std::string& text, int fontSize) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    Place(go, anchor, size, pos);
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = kWhite;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
-}
 
 engine::ObjectPool* MakePool(GameObject* parent, const char* name, engine::PrefabFactory prefab) {
     GameObject* go = GameObject::Create(name, parent->transform());
@@ -150,15 +140,14 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     panelIcon(coinPanel, "Icon_Coin");
     panelIcon(keyPanel, "Icon_Key");
     panelIcon(bonusPanel, "Icon_Crown");
-    ui->gainCoinText =
-        AddText(coinPanel->gameObject(), "GainCoinText", {0.5f, 0.5f}, {280, 80}, {0, 0}, "0", 44);
-    ui->gainKeyText =
-        AddText(keyPanel->gameObject(), "GainKeyText", {0.5f, 0.5f}, {280, 80}, {0, 0}, "0", 44);
-    ui->topScoreBonusText = AddText(bonusPanel->gameObject(), "TopScoreBonusText", {0.5f, 0.5f},
-                                    {340, 80}, {0, 0}, "0", 40);
+    ui->gainCoinText = Label(coinPanel, "GainCoinText", "0", 44, {280, 80}, {0, 0}, kWhite);
+    ui->gainKeyText = Label(keyPanel, "GainKeyText", "0", 44, {280, 80}, {0, 0}, kWhite);
+    ui->topScoreBonusText =
+        Label(bonusPanel, "TopScoreBonusText", "0", 40, {340, 80}, {0, 0}, kWhite);
 
     auto grows = [&](const char* name, Vector2 pos, const std::string& text, int size) {
-        engine::Text* t = AddText(root, name, {0.5f, 1}, {600, 90}, pos, text, size);
+        engine::Text* t = ui_build::AddText(
+            Child(root->transform(), name, {600, 90}, pos, {0.5f, 1}), text, size, kWhite);
         t->transform()->SetLocalScale({0, 0, 0});
         return t;
     };
@@ -196,7 +185,7 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     // Any block until a group is focused: an empty picture would draw as a white bar.
     ui->focusingBlockIconImage = AddImage(icon, "Block_Red", kWhite);
     ui->focusingBlockCountText =
-        AddText(focus, "CountText", {0.5f, 0.5f}, {360, 90}, {50, 0}, "", 48);
+        Label(focus->transform(), "CountText", "", 48, {360, 90}, {50, 0}, kWhite);
 
     // Banners, each hidden until it plays.
     GameObject* banners = GameObject::Create("ShowPanel", root->transform());
@@ -205,8 +194,7 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     auto banner = [&](const char* name, const std::string& word) {
         GameObject* go = GameObject::Create(name, banners->transform());
         Place(go, {0.5f, 0.5f}, {800, 200}, {0, 200});
-        AddText(go, "Text", {0.5f, 0.5f}, {800, 200}, {0, 0}, word, 96)->fontStyle =
-            engine::Text::FontStyle::Bold;
+        Bold(Label(go->transform(), "Text", word, 96, {800, 200}, {0, 0}, kWhite));
         go->SetActive(false);
         return engine::Ref<GameObject>(go);
     };
@@ -222,7 +210,7 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     AddImage(description, "Panel_Dark", Color(1, 1, 1, 0.9f));
     ui->itemDescriptionPanelTrans = description->transform();
     ui->itemDescriptionText =
-        AddText(description, "Text", {0.5f, 0.5f}, {860, 140}, {0, 0}, "", 36);
+        Label(description->transform(), "Text", "", 36, {860, 140}, {0, 0}, kWhite);
 
     GameObject* cover = GameObject::Create("NotTouchCover", root->transform());
     cover->AddComponent<engine::RectTransform>()->Stretch();

@@ -283,11 +283,8 @@ namespace {
 
 const engine::Color kWhite(1, 1, 1, 1);
 
+using ui_build::AddImage;
 using ui_build::Place;
-
-engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, bool sliced = false) {
-    return ui_build::AddImage(go, sprite, kWhite, sliced);
-}
 
 engine::Text* AddLabel(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
                        engine::Vector2 size, engine::Vector2 pos, int fontSize) {
@@ -311,7 +308,7 @@ engine::GameObject* AddSlot(engine::Transform* bar, const std::string& name,
                             const std::string& icon, float x) {
     engine::GameObject* slot = engine::GameObject::Create(name, bar);
     Place(slot, {0.5f, 0.5f}, {240, 90}, {x, 0});
-    AddImage(slot, "Panel_Dark", true)->color = engine::Color(1, 1, 1, 0.85f);
+    AddImage(slot, "Panel_Dark", kWhite, true)->color = engine::Color(1, 1, 1, 0.85f);
     engine::GameObject* iconGo = engine::GameObject::Create("Icon", slot->transform());
     // Icon and "+" stay inside the plate, so neighbouring slots never overlap.
     Place(iconGo, {0, 0.5f}, {70, 70}, {40, 0});
@@ -323,7 +320,7 @@ engine::GameObject* AddSlot(engine::Transform* bar, const std::string& name,
 engine::Button* AddPlusButton(engine::GameObject* slot, const std::string& name) {
     engine::GameObject* go = engine::GameObject::Create(name, slot->transform());
     Place(go, {1, 0.5f}, {52, 52}, {-32, 0});
-    auto* image = AddImage(go, "Button_Green", true);
+    auto* image = AddImage(go, "Button_Green", kWhite, true);
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
     engine::GameObject* glyph = engine::GameObject::Create("Glyph", go->transform());
@@ -367,7 +364,7 @@ UI_AssetPanel* UI_AssetPanel::Create(engine::Transform* parent) {
         AddLabel(key->transform(), "Amount", {0.5f, 0.5f}, {140, 44}, {36, 12}, 32);
     engine::GameObject* gaugeBack = engine::GameObject::Create("GaugeBack", key->transform());
     Place(gaugeBack, {0.5f, 0.5f}, {140, 18}, {36, -24});
-    engine::Image* backImage = AddImage(gaugeBack, "Gauge_Back", true);
+    engine::Image* backImage = AddImage(gaugeBack, "Gauge_Back", kWhite, true);
     backImage->raycastTarget = false;
     engine::GameObject* gaugeGo = engine::GameObject::Create("Gauge", gaugeBack->transform());
     auto* gaugeRect = gaugeGo->AddComponent<engine::RectTransform>();

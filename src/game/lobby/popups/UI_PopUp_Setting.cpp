@@ -10,8 +10,6 @@
 #include "game/core/VarList.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
-#include "game/core/widgets/UiBuild.h"
-#include "game/lobby/popups/PopUpLayout.h"
 #include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 
 namespace {
@@ -138,46 +136,4 @@ void UI_PopUp_Setting::ClickContinue() {
         return;
     isClose = true;
     ClosePopUp();
-}
-
-UI_PopUp_Setting* UI_PopUp_Setting::Create(engine::Transform* parent, const std::string& popUpId,
-                                           Variant variant) {
-    auto frame = popup_layout::BuildFrame(popUpId, parent, {900, 880}, Translate::Text("설정"));
-    auto sfx = popup_layout::AddToggleRow(frame.panel, "SfxRow", 220, "Glyph_Sound",
-                                          Translate::Text("효과음"));
-    auto bgm = popup_layout::AddToggleRow(frame.panel, "BgmRow", 380, "Glyph_Music",
-                                          Translate::Text("배경음악"));
-    auto colorBlind = popup_layout::AddToggleRow(frame.panel, "ColorBlindModeRow", 540, "Glyph_Eye",
-                                                 Translate::Text("색약모드"));
-    engine::Button* cont =
-        popup_layout::AddButton(frame.panel, "ContinueButton", "Button_Green", {-185, 140},
-                                {330, 130}, Translate::Text("계속하기"));
-    const bool isOnce = variant == Variant::OnceGame;
-    engine::Button* leave =
-        isOnce ? popup_layout::AddButton(frame.panel, "GiveUpButton", "Button_Red", {185, 140},
-                                         {330, 130}, Translate::Text("포기하기"))
-               : popup_layout::AddButton(frame.panel, "LeaveButton", "Button_Red", {185, 140},
-                                         {330, 130}, Translate::Text("나가기"));
-
-    auto* popUp = frame.root->AddComponent<UI_PopUp_Setting>();
-    popUp->popUpId = popUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isVertical = false;
-    popUp->sfxOnObject = sfx.onObject;
-    popUp->sfxOffObject = sfx.offObject;
-    popUp->bgmOnObject = bgm.onObject;
-    popUp->bgmOffObject = bgm.offObject;
-    popUp->colorBlindModeOnObject = colorBlind.onObject;
-    popUp->colorBlindModeOffObject = colorBlind.offObject;
-
-    ui_build::OnClick(sfx.button, popUp, &UI_PopUp_Setting::OnOffSfx);
-    ui_build::OnClick(bgm.button, popUp, &UI_PopUp_Setting::OnOffBgm);
-    ui_build::OnClick(colorBlind.button, popUp, &UI_PopUp_Setting::OnOffColorBlindMode);
-    ui_build::OnClick(cont, popUp, &UI_PopUp_Setting::ClickContinue);
-    ui_build::OnClick(leave, popUp,
-                      isOnce ? &UI_PopUp_Setting::ClickLobbyFromMainGame
-                             : &UI_PopUp_Setting::ClickLobbyFromQuestGame);
-    frame.root->SetActive(true);
-    return popUp;
 }

@@ -1,10 +1,8 @@
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 
-#include "game/core/NoticeLayout.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/widgets/S_ResourceTable.h"
-#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
 
 namespace {
@@ -96,43 +94,4 @@ void UI_PopUp_Assetless::ClickGoStore() {
         lobby->ClickBuyAsset();
     else if (S_PopUpController* popUps = S_PopUpController::Instance())
         popUps->OpenPopUp("Store", std::any(kStoreFocusAsset));
-}
-
-UI_PopUp_Assetless* UI_PopUp_Assetless::Create(engine::Transform* parent,
-                                               const std::string& popUpId) {
-    auto parts = notice_layout::BuildFrame(popUpId, parent, {860, 640});
-    if (auto* contentRect =
-            dynamic_cast<engine::RectTransform*>(parts.content->gameObject()->transform()))
-        contentRect->SetOffsetMax({-60, -170});
-
-    engine::GameObject* deco = engine::GameObject::Create("TopDeco", parts.panel->transform());
-    auto* decoRect = deco->AddComponent<engine::RectTransform>();
-    decoRect->SetAnchors({0.5f, 1}, {0.5f, 1});
-    decoRect->SetSizeDelta({200, 200});
-    decoRect->SetAnchoredPosition({0, -40});
-    decoRect->SetLocalScale(engine::Vector3::zero());
-    engine::GameObject* icon = engine::GameObject::Create("AssetImage", deco->transform());
-    auto* iconRect = icon->AddComponent<engine::RectTransform>();
-    iconRect->Stretch();
-    auto* image = icon->AddComponent<engine::Image>();
-    image->raycastTarget = false;
-    if (const S_ResourceTable* table = S_ResourceTable::Instance())
-        image->sprite = table->coinSprite;
-
-    engine::Button* close = notice_layout::AddCloseButton(parts.panel);
-    engine::Button* store =
-        notice_layout::AddButton(parts.panel, "StoreButton", 0, Translate::Text("상점가기"));
-
-    auto* popUp = parts.root->AddComponent<UI_PopUp_Assetless>();
-    popUp->popUpId = popUpId;
-    popUp->popUpTrans = parts.panel;
-    popUp->popUpBackImage = parts.backdrop;
-    popUp->isVertical = false;
-    popUp->topDeco = deco->transform();
-    popUp->contentText = parts.content;
-    popUp->assetImage = image;
-    ui_build::OnClick(close, popUp, &UI_PopUp_Assetless::ClickClosePopUp);
-    ui_build::OnClick(store, popUp, &UI_PopUp_Assetless::ClickGoStore);
-    parts.root->SetActive(true);
-    return popUp;
 }

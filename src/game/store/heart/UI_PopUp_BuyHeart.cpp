@@ -15,9 +15,7 @@
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_AssetData.h"
 #include "game/core/record/C_DBUser.h"
-#include "game/core/widgets/UiBuild.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
-#include "game/lobby/popups/PopUpLayout.h"
 #include "game/marketing/M_AdsManager.h"
 
 using VarnelLibrary::EventSystem::EventManager;
@@ -28,15 +26,12 @@ using engine::Ease;
 using engine::Transform;
 using engine::Vector3;
 
-constexpr const char* kTitleKey = "하트충전";
 constexpr const char* kEmptyContent1Key = "하트가부족해요";
 constexpr const char* kEmptyContent2Key = "하트구매확인텍스트";
 constexpr const char* kLeftContent1Key = "하트가남아있어요";
 constexpr const char* kLeftContent2Key = "게임을플레이해보세요";
 constexpr const char* kConfirmKey = "하트구매확인텍스트";
 constexpr const char* kConfirmButtonKey = "확인";
-constexpr const char* kFullHeartsKey = "하트가득";
-constexpr const char* kFreeHeartKey = "무료하트";
 
 bool Online() {
     S_LoadingPanelController* loading = S_LoadingPanelController::Instance();
@@ -368,131 +363,4 @@ void UI_PopUp_BuyHeart::UnhookLoadingCover() {
     if (grantsInFlight_ == 0 || --grantsInFlight_ > 0)
         return;
     coverHooks_.Unhook();
-}
-
-// ---- view ---------------------------------------------------------------------------
-
-namespace {
-
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kBrown{0.29f, 0.2f, 0.13f, 1};
-
-engine::GameObject* Child(Transform* parent, const std::string& name, engine::Vector2 size,
-                          engine::Vector2 pos, engine::Vector2 anchor = {0.5f, 0.5f}) {
-    engine::GameObject* go = engine::GameObject::Create(name, parent);
-    ui_build::Place(go, anchor, size, pos);
-    return go;
-}
-
-engine::Image* Picture(Transform* parent, const std::string& name, const std::string& sprite,
-                       engine::Vector2 size, engine::Vector2 pos,
-                       engine::Color color = engine::Color(1, 1, 1, 1), bool sliced = false) {
-    engine::Image* image =
-        ui_build::AddImage(Child(parent, name, size, pos), sprite, color, sliced);
-    image->raycastTarget = false;
-    return image;
-}
-
-engine::Text* Label(Transform* parent, const std::string& name, const std::string& text, int size,
-                    engine::Vector2 box, engine::Vector2 pos, engine::Color color = kBrown) {
-    return ui_build::AddText(Child(parent, name, box, pos), text, size, color);
-}
-
-// A sliced plate that is a button; its pictures and texts are added by the caller.
-engine::Button* PlateButton(Transform* parent, const std::string& name, const std::string& plate,
-                            engine::Vector2 size, engine::Vector2 pos,
-                            engine::Vector2 anchor = {0.5f, 0.5f}) {
-    engine::GameObject* go = Child(parent, name, size, pos, anchor);
-    auto* image = ui_build::AddImage(go, plate, kWhite, true);
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = image;
-    return button;
-}
-
-} // namespace
-
-UI_PopUp_BuyHeart* UI_PopUp_BuyHeart::Create(engine::Transform* popUpsParent, bool isLobby) {
-    auto frame =
-        popup_layout::BuildFrame(kPopUpId, popUpsParent, {900, 1240}, Translate::Text(kTitleKey));
-    Transform* panel = frame.panel->transform();
-    auto* popUp = frame.root->AddComponent<UI_PopUp_BuyHeart>();
-    popUp->popUpId = kPopUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isVertical = false;
-    popUp->isLobby = isLobby;
-    popUp->topHeaderTrans = panel->Find("Header");
-
-    engine::Button* close = PlateButton(panel, "CloseButton", "Button_Red", {120, 120}, {390, 560});
-    Picture(close->transform(), "Glyph", "Glyph_Close", {70, 70}, {0, 4});
-    popUp->closeButtonTrans = close->transform();
-    ui_build::OnClick(close, popUp, [](UI_PopUp_BuyHeart& p) { p.ClosePopUp(); });
-
-    // The heart rocks in front of a soft glow and a slowly turning ray burst.
-    const engine::Vector2 heartAt{0, 290};
-    popUp->heartBackgroundBack = Picture(panel, "HeartBackgroundBack", "Glow", {440, 440}, heartAt,
-                                         engine::Color(1, 0.62f, 0.7f, 0.9f))
-                                     ->transform();
-    popUp->heartBackgroundFront = Picture(panel, "HeartBackgroundFront", "Glow_Ray", {480, 480},
-                                          heartAt, engine::Color(1, 0.93f, 0.6f, 0.8f))
-                                      ->transform();
-    popUp->heartImageTrans =
-        Picture(panel, "HeartImage", "Icon_Heart", {260, 260}, heartAt)->transform();
-
-    // The two lines sit higher when the buttons below them show.
-    popUp->contentPanelUpPos = Child(panel, "ContentPanelUpPos", {0, 0}, {0, -10})->transform();
-    popUp->contentPanelDownPos =
-        Child(panel, "ContentPanelDownPos", {0, 0}, {0, -240})->transform();
-    Transform* content = Child(panel, "ContentPanel", {820, 200}, {0, -10})->transform();
-    popUp->contentPanel = content;
-    popUp->content1Text = Label(content, "ContentText1", "", 56, {820, 80}, {0, 45});
-    popUp->content1Text->fontStyle = engine::Text::FontStyle::Bold;
-    popUp->contentText1Trans = popUp->content1Text->transform();
-    popUp->content2Text = Label(content, "ContentText2", "", 40, {820, 70}, {0, -40});
-    popUp->contentText2Trans = popUp->content2Text->transform();
-
-    // Refill: full hearts for the gem price.
-    engine::Button* buy =
-        PlateButton(panel, "BuyButton", "Button_Green", {380, 300}, {-200, 230}, {0.5f, 0});
-    popUp->buyButton = buy;
-    popUp->buyButtonTrans = buy->transform();
-    ui_build::OnClick(buy, popUp, [](UI_PopUp_BuyHeart& p) { p.ClickBuyHeartToGem(); });
-    Transform* full = Child(buy->transform(), "FullHeart", {240, 120}, {0, 70})->transform();
-    popUp->fullHeartTrnas = full;
-    Picture(full, "HeartLeft", "Icon_Heart", {90, 90}, {-70, -6});
-    Picture(full, "HeartRight", "Icon_Heart", {90, 90}, {70, -6});
-    Picture(full, "HeartCenter", "Icon_Heart", {120, 120}, {0, 4});
-    popUp->buyHeartToGemAmountText =
-        Label(buy->transform(), "AmountText", Translate::Text(kFullHeartsKey), 40, {340, 60},
-              {0, -15}, kWhite);
-    popUp->buyHeartToGemAmountText->fontStyle = engine::Text::FontStyle::Bold;
-    Transform* price =
-        Picture(buy->transform(), "PricePlate", "Slot", {260, 76}, {0, -90}, kWhite, true)
-            ->transform();
-    Picture(price, "GemIcon", "Icon_Gem", {60, 60}, {-70, 0});
-    popUp->buyHeartToGemPriceText = Label(price, "PriceText", "", 44, {140, 70}, {30, 0});
-
-    // One heart for a video, with today's free hearts on a badge.
-    engine::Button* ads =
-        PlateButton(panel, "AdsButton", "Button_Blue", {380, 300}, {200, 230}, {0.5f, 0});
-    popUp->adsButton = ads;
-    popUp->adsButtonTrans = ads->transform();
-    ui_build::OnClick(ads, popUp, [](UI_PopUp_BuyHeart& p) { p.ClickBuyHeartToAds(); });
-    Picture(ads->transform(), "VideoIcon", "Icon_Video", {120, 120}, {-90, 60});
-    Picture(ads->transform(), "HeartIcon", "Icon_Heart", {90, 90}, {30, 60});
-    popUp->buyHeartToAdsAmountText =
-        Label(ads->transform(), "AmountText", "+1", 48, {100, 60}, {130, 60}, kWhite);
-    popUp->buyHeartToAdsAmountText->fontStyle = engine::Text::FontStyle::Bold;
-    Label(ads->transform(), "FreeText", Translate::Text(kFreeHeartKey), 40, {340, 60}, {0, -50},
-          kWhite)
-        ->fontStyle = engine::Text::FontStyle::Bold;
-    Transform* remain = Picture(ads->transform(), "RemainCountPanel", "Badge_Gold", {180, 64},
-                                {0, -112}, kWhite, true)
-                            ->transform();
-    popUp->remainCountPanelTrans = remain;
-    popUp->buyHeartToAdsRemainCountText =
-        Label(remain, "RemainCountText", "", 38, {170, 60}, {0, 0});
-
-    frame.root->SetActive(true);
-    return popUp;
 }

@@ -36,13 +36,6 @@ GameObject* Stretched(const char* name, engine::Transform* parent) {
     return go;
 }
 
-// A picture that lets taps through to the board under it.
-engine::Image* Picture(GameObject* go, const char* sprite, Color color, bool sliced = false) {
-    engine::Image* image = ui_build::AddImage(go, sprite, color, sliced);
-    image->raycastTarget = false;
-    return image;
-}
-
 engine::RectTransform* PlacePivoted(GameObject* go, Vector2 anchor, Vector2 pivot, Vector2 size,
                                     Vector2 pos) {
     auto* rect = go->AddComponent<engine::RectTransform>();
@@ -61,18 +54,16 @@ GameObject* BuildBlockHint(UI_TutorialCanvas_Puzzle* self, int index) {
 
     GameObject* cover = GameObject::Create("BlockCover", panel->transform());
     ui_build::Place(cover, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    GameObject* ring = GameObject::Create("Ring", cover->transform());
-    ui_build::Place(ring, {0.5f, 0.5f}, {190, 190}, {0, 0});
-    Picture(ring, "Glow_Ring", kRingColor);
+    ui_build::Picture(cover->transform(), "Ring", "Glow_Ring", {190, 190}, {0, 0}, kRingColor);
     GameObject* hand = GameObject::Create("Hand", cover->transform());
     // The fingertip sits at (0.4, 0.86) of the hand picture.
     PlacePivoted(hand, {0.5f, 0.5f}, {0.4f, 0.86f}, {150, 150}, {12, -28});
-    Picture(hand, "Tutorial_Hand", Color::white());
+    ui_build::AddImage(hand, "Tutorial_Hand")->raycastTarget = false;
     self->tutorialBlockCoverPanel.push_back(cover->transform());
 
     GameObject* caption = GameObject::Create("Caption", panel->transform());
     ui_build::Place(caption, {0.5f, 1}, {960, 130}, {0, kCaptionY});
-    Picture(caption, "Panel_Dark", Color(1, 1, 1, 0.92f), true);
+    ui_build::AddImage(caption, "Panel_Dark", Color(1, 1, 1, 0.92f), true)->raycastTarget = false;
     GameObject* label = GameObject::Create("Text", caption->transform());
     ui_build::Place(label, {0.5f, 0.5f}, {910, 120}, {0, 0});
     ui_build::AddText(label, "", 38, Color::white());
@@ -86,14 +77,12 @@ GameObject* BuildBubbleHint(UI_TutorialCanvas_Puzzle* self) {
 
     GameObject* guide = GameObject::Create("Guide", panel->transform());
     ui_build::Place(guide, {0, 1}, {120, 120}, {95, kCaptionY});
-    Picture(guide, "Shape_Circle", kGuideColor);
-    GameObject* glyph = GameObject::Create("Glyph", guide->transform());
-    ui_build::Place(glyph, {0.5f, 0.5f}, {76, 76}, {0, 0});
-    Picture(glyph, "Glyph_Info", Color::white());
+    ui_build::AddImage(guide, "Shape_Circle", kGuideColor)->raycastTarget = false;
+    ui_build::Picture(guide->transform(), "Glyph", "Glyph_Info", {76, 76}, {0, 0});
 
     GameObject* bubble = GameObject::Create("Bubble", panel->transform());
     PlacePivoted(bubble, {0, 1}, {0, 0.5f}, {860, 150}, {170, kCaptionY});
-    Picture(bubble, "Panel", Color::white(), true);
+    ui_build::AddImage(bubble, "Panel", Color::white(), true)->raycastTarget = false;
     GameObject* text = GameObject::Create("Text", bubble->transform());
     ui_build::Place(text, {0.5f, 0.5f}, {810, 136}, {0, 0});
     self->tutorial4Text = ui_build::AddText(text, "", 36, kBubbleTextColor);
