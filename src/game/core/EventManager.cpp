@@ -4,15 +4,15 @@
 
 namespace VarnelLibrary::EventSystem {
 
-void EventManager::AddListener(EVENT_TYPE eventType, const OnEvent& listener) {
-    auto& list = listenerList[eventType];
+void EventManager::AddListener(const OnEvent& listener) {
+    auto& list = listenerList[listener.Event()];
     if (!list)
         list = std::make_shared<ListenerList>();
     list->push_back(listener);
 }
 
-void EventManager::RemoveListener(EVENT_TYPE eventType, const OnEvent& listener) {
-    auto it = listenerList.find(eventType);
+void EventManager::RemoveListener(const OnEvent& listener) {
+    auto it = listenerList.find(listener.Event());
     if (it == listenerList.end())
         return;
     auto& list = *it->second;
@@ -21,8 +21,7 @@ void EventManager::RemoveListener(EVENT_TYPE eventType, const OnEvent& listener)
         list.erase(found);
 }
 
-void EventManager::PostNotification(EVENT_TYPE eventType, engine::Object* sender,
-                                    const std::any& param) {
+void EventManager::Walk(EVENT_TYPE eventType, engine::Object* sender, const void* param) {
     auto it = listenerList.find(eventType);
     if (it == listenerList.end())
         return;

@@ -157,7 +157,7 @@ void M_AdsManager::OnRewardedVideoReceivedRewardEvent(const std::string& adUnitI
     SingularEventData::SetAdRewardCount(SingularEventData::AdRewardCount() + 1);
     Debug::Log("OnRewardedVideoReceivedRewardEvent");
     if (auto* bus = VarnelLibrary::EventSystem::EventManager::Instance())
-        bus->PostNotification(EVENT_TYPE::COMPLETE_REWARD_ADS, this, std::any(nowRewardAdsType));
+        bus->PostNotification<EVENT_TYPE::COMPLETE_REWARD_ADS>(this, nowRewardAdsType);
     else
         Debug::LogWarning("M_AdsManager: no event manager; the reward reached no screen");
     nowRewardAdsType = RewardAdsType::Empty;

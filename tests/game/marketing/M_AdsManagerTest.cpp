@@ -36,18 +36,16 @@ constexpr const char* kNoUuidWarning = "[MORVANE] W : Can NOT trigger Event. UUI
 class RewardListener : public engine::Component {
 public:
     std::vector<RewardAdsType> heard;
-    void OnEvent(EVENT_TYPE type, engine::Object* sender, const std::any& param) {
-        heard.push_back(std::any_cast<RewardAdsType>(param));
-    }
+    void OnEvent(EVENT_TYPE, engine::Object*, const RewardAdsType& type) { heard.push_back(type); }
 
 protected:
     void OnEnable() override {
-        EventManager::Instance()->AddListener(EVENT_TYPE::COMPLETE_REWARD_ADS,
-                                              {this, &RewardListener::OnEvent});
+        EventManager::Instance()->AddListener<EVENT_TYPE::COMPLETE_REWARD_ADS>(
+            this, &RewardListener::OnEvent);
     }
     void OnDisable() override {
         if (EventManager* bus = EventManager::Instance())
-            bus->RemoveListener(EVENT_TYPE::COMPLETE_REWARD_ADS, {this, &RewardListener::OnEvent});
+            bus->RemoveListener<EVENT_TYPE::COMPLETE_REWARD_ADS>(this, &RewardListener::OnEvent);
     }
 };
 

@@ -61,7 +61,7 @@ engine::Routine S_AssetGainShowController::UpdateAssetAmount(AssetType assetType
         image->gameObject()->SetActive(false);
     co_await engine::WaitForSeconds{0.4f};
     if (auto* bus = VarnelLibrary::EventSystem::EventManager::Instance())
-        bus->PostNotification(EVENT_TYPE::UPDATE_ASSET_AMOUNT, this, assetType);
+        bus->PostNotification<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(this, assetType);
 }
 
 S_AssetGainShowController* S_AssetGainShowController::Create(engine::Transform* parent,

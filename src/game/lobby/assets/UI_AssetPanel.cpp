@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/backend/clock/M_TimeManager.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
 #include "game/core/data/M_DataManager.h"
@@ -47,10 +48,12 @@ void UI_AssetPanel::Awake() {
 }
 
 void UI_AssetPanel::OnEnable() {
-    if (EventManager* bus = EventManager::Instance(); bus && !listening_) {
-        bus->AddListener(EVENT_TYPE::UPDATE_ASSET_AMOUNT, {this, &UI_AssetPanel::OnEvent});
-        listening_ = true;
-    }
+    if (listening_)
+        return;
+    EventManager* bus = EventManager::Instance();
+    ERR_RETURN_IF(!bus, "No event bus; the bar does not follow currency changes");
+    bus->AddListener<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(this, &UI_AssetPanel::OnEvent);
+    listening_ = true;
 }
 
 void UI_AssetPanel::OnDisable() {
@@ -58,7 +61,7 @@ void UI_AssetPanel::OnDisable() {
         return;
     listening_ = false;
     if (EventManager* bus = EventManager::Instance())
-        bus->RemoveListener(EVENT_TYPE::UPDATE_ASSET_AMOUNT, {this, &UI_AssetPanel::OnEvent});
+        bus->RemoveListener<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(this, &UI_AssetPanel::OnEvent);
 }
 
 void UI_AssetPanel::Start() {
@@ -70,9 +73,8 @@ void UI_AssetPanel::OnApplicationPause(bool paused) {
         StartCoroutine(ResumeCor());
 }
 
-void UI_AssetPanel::OnEvent(EVENT_TYPE, engine::Object*, const std::any& param) {
-    if (const auto* type = std::any_cast<AssetType>(&param))
-        UpdateAssetAmount(*type);
+void UI_AssetPanel::OnEvent(EVENT_TYPE, engine::Object*, const AssetType& type) {
+    UpdateAssetAmount(type);
 }
 
 engine::Routine UI_AssetPanel::StartCor() {

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <string>
 #include <vector>
 
@@ -52,7 +51,7 @@ public:
     void ClickBuyHeart();
     void ClickBuyAsset();
 
-    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const AssetType& type);
 
     // A countdown as minutes and seconds, two digits each ("mm:ss").
     static std::string FormatCountdown(double seconds);

@@ -4,6 +4,7 @@
 
 #include "engine/services/Preferences.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
@@ -94,8 +95,9 @@ void UI_PopUp_Setting::OnOffColorBlindMode() {
         engine::ProtectedPreferences::SetBool(M_DataManager::colorBlindModeKey, isOn);
     ShowMarks(colorBlindModeOnObject, colorBlindModeOffObject, isOn);
     using VarnelLibrary::EventSystem::EventManager;
-    if (auto* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::CHANGE_COLOR_BLIND_MODE, this, isOn);
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "No event bus; the blocks in play keep their pictures");
+    events->PostNotification<EVENT_TYPE::CHANGE_COLOR_BLIND_MODE>(this, isOn);
 }
 
 void UI_PopUp_Setting::ClickLobbyFromMainGame() {

@@ -56,20 +56,17 @@ void O_Block_Color::ChangeBlockSprite(bool isOnColorBlindMode) {
             BoardEffects().ColorBlindBlockSprite(state_.blockType, isOnColorBlindMode);
 }
 
-void O_Block_Color::OnEvent(EVENT_TYPE eventType, engine::Object*, const std::any& param) {
-    if (eventType != EVENT_TYPE::CHANGE_COLOR_BLIND_MODE)
-        return;
-    if (const bool* on = std::any_cast<bool>(&param))
-        ChangeBlockSprite(*on);
-    else
-        Debug::LogError("CHANGE_COLOR_BLIND_MODE without a bool; the block keeps its picture");
+void O_Block_Color::OnEvent(EVENT_TYPE eventType, engine::Object*, const bool& isOnColorBlindMode) {
+    if (eventType == EVENT_TYPE::CHANGE_COLOR_BLIND_MODE)
+        ChangeBlockSprite(isOnColorBlindMode);
 }
 
 void O_Block_Color::Start() {
-    // Added once and kept while pooled, so an idle block still follows the mode.
+    // Added once and kept while pooled, so an idle block still follows the mode. A block
+    // outside a scene with a bus (a test's lone block) just keeps its picture: no log line
+    // for each of a board's hundred blocks.
     if (EventManager* events = EventManager::Instance()) {
-        events->AddListener(EVENT_TYPE::CHANGE_COLOR_BLIND_MODE,
-                            EventManager::OnEvent(this, &O_Block_Color::OnEvent));
+        events->AddListener<EVENT_TYPE::CHANGE_COLOR_BLIND_MODE>(this, &O_Block_Color::OnEvent);
         listening_ = true;
     }
 }
@@ -78,8 +75,7 @@ void O_Block_Color::OnDestroy() {
     if (!listening_)
         return;
     if (EventManager* events = EventManager::Instance())
-        events->RemoveListener(EVENT_TYPE::CHANGE_COLOR_BLIND_MODE,
-                               EventManager::OnEvent(this, &O_Block_Color::OnEvent));
+        events->RemoveListener<EVENT_TYPE::CHANGE_COLOR_BLIND_MODE>(this, &O_Block_Color::OnEvent);
     listening_ = false;
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 
 #include "game/core/EVENT_TYPE.h"
 #include "game/puzzle/board/O_Block.h"
@@ -30,7 +29,7 @@ public:
     float ChangePos(engine::Vector3 pos) override { return MoveTo(pos); }
 
     void ChangeBlockSprite(bool isOnColorBlindMode);
-    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const bool& isOnColorBlindMode);
 
 protected:
     void Start() override;

@@ -8,6 +8,7 @@
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
@@ -39,8 +40,9 @@ bool Online() {
 }
 
 void Post(engine::Object* sender, AssetType type) {
-    if (EventManager* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::UPDATE_ASSET_AMOUNT, sender, type);
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "No event bus; the bars keep the old amount");
+    events->PostNotification<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(sender, type);
 }
 
 // Stops what the element is doing and springs it to `to`.
@@ -97,7 +99,7 @@ void UI_PopUp_BuyHeart::Awake() {
 
 void UI_PopUp_BuyHeart::OnEnable() {
     if (EventManager* events = EventManager::Instance(); events && !listening_) {
-        events->AddListener(EVENT_TYPE::COMPLETE_REWARD_ADS, {this, &UI_PopUp_BuyHeart::OnEvent});
+        events->AddListener<EVENT_TYPE::COMPLETE_REWARD_ADS>(this, &UI_PopUp_BuyHeart::OnEvent);
         listening_ = true;
     }
     if (M_DataManager* data = M_DataManager::Instance()) {
@@ -117,8 +119,8 @@ void UI_PopUp_BuyHeart::OnDisable() {
     if (listening_) {
         listening_ = false;
         if (EventManager* events = EventManager::Instance())
-            events->RemoveListener(EVENT_TYPE::COMPLETE_REWARD_ADS,
-                                   {this, &UI_PopUp_BuyHeart::OnEvent});
+            events->RemoveListener<EVENT_TYPE::COMPLETE_REWARD_ADS>(this,
+                                                                    &UI_PopUp_BuyHeart::OnEvent);
     }
     if (auto user = dayChangeUser_.lock(); user && dayChangeHook_)
         user->onChangeDayUpdateData.Unsubscribe(dayChangeHook_);
@@ -298,11 +300,9 @@ void UI_PopUp_BuyHeart::ClickBuyHeartToAds() {
         ads->ShowRewardAds(RewardAdsType::ChargeHeart);
 }
 
-void UI_PopUp_BuyHeart::OnEvent(EVENT_TYPE eventType, engine::Object*, const std::any& param) {
-    if (eventType != EVENT_TYPE::COMPLETE_REWARD_ADS)
-        return;
-    if (const auto* type = std::any_cast<RewardAdsType>(&param))
-        AdsReward(*type);
+void UI_PopUp_BuyHeart::OnEvent(EVENT_TYPE eventType, engine::Object*, const RewardAdsType& type) {
+    if (eventType == EVENT_TYPE::COMPLETE_REWARD_ADS)
+        AdsReward(type);
 }
 
 void UI_PopUp_BuyHeart::AdsReward(RewardAdsType rewardAdsType) {

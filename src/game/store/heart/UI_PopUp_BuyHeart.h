@@ -43,7 +43,7 @@ public:
     void ClickBuyHeartToAds();
     // A video's reward: one heart for ChargeHeart while free hearts are left today.
     void AdsReward(RewardAdsType rewardAdsType);
-    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const RewardAdsType& type);
     // The "left today / per day" counter and whether a video may be asked for.
     void UpdateAdsButton();
 

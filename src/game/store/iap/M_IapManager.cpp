@@ -132,7 +132,7 @@ void M_IapManager::PostOwed() {
             return;
         owed_[i].posted = true;
         const IAPProductType type = owed_[i].productType;
-        bus->PostNotification(EVENT_TYPE::COMPLETE_IAP_PRODUCT, this, std::any(type));
+        bus->PostNotification<EVENT_TYPE::COMPLETE_IAP_PRODUCT>(this, type);
     }
 }
 

@@ -34,15 +34,15 @@ class AmountListener : public engine::Component {
 public:
     std::vector<AssetType> types;
     std::vector<int> frames;
-    void OnEvent(EVENT_TYPE, engine::Object*, const std::any& param) {
-        types.push_back(std::any_cast<AssetType>(param));
+    void OnEvent(EVENT_TYPE, engine::Object*, const AssetType& type) {
+        types.push_back(type);
         frames.push_back(engine::Time::frameCount());
     }
 
 protected:
     void Awake() override {
-        VarnelLibrary::EventSystem::EventManager::Instance()->AddListener(
-            EVENT_TYPE::UPDATE_ASSET_AMOUNT, {this, &AmountListener::OnEvent});
+        VarnelLibrary::EventSystem::EventManager::Instance()
+            ->AddListener<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(this, &AmountListener::OnEvent);
     }
 };
 

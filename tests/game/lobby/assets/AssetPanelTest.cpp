@@ -93,8 +93,8 @@ public:
         return static_cast<int>(engine::FindObjectsOfType<CoroutineHandler>(true).size());
     }
     void Post(AssetType type) {
-        VarnelLibrary::EventSystem::EventManager::Instance()->PostNotification(
-            EVENT_TYPE::UPDATE_ASSET_AMOUNT, nullptr, type);
+        VarnelLibrary::EventSystem::EventManager::Instance()
+            ->PostNotification<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(nullptr, type);
     }
 
     RecordWorld world;

@@ -34,15 +34,15 @@ class ColorBlindListener : public engine::Component {
 public:
     std::vector<bool> values;
     std::vector<engine::Object*> senders;
-    void OnEvent(EVENT_TYPE, engine::Object* sender, const std::any& param) {
-        values.push_back(std::any_cast<bool>(param));
+    void OnEvent(EVENT_TYPE, engine::Object* sender, const bool& isOn) {
+        values.push_back(isOn);
         senders.push_back(sender);
     }
 
 protected:
     void Awake() override {
-        VarnelLibrary::EventSystem::EventManager::Instance()->AddListener(
-            EVENT_TYPE::CHANGE_COLOR_BLIND_MODE, {this, &ColorBlindListener::OnEvent});
+        VarnelLibrary::EventSystem::EventManager::Instance()
+            ->AddListener<EVENT_TYPE::CHANGE_COLOR_BLIND_MODE>(this, &ColorBlindListener::OnEvent);
     }
 };
 

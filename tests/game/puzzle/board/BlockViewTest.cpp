@@ -114,8 +114,8 @@ TEST_F(BlockView, ColourBlindSwitchChangesOnlyTheSprite) {
     Frames(10);
     const Vector3 scale = PictureScale(block);
     const int order = block->blockSprite->sortingOrder;
-    VarnelLibrary::EventSystem::EventManager::Instance()->PostNotification(
-        EVENT_TYPE::CHANGE_COLOR_BLIND_MODE, nullptr, true);
+    VarnelLibrary::EventSystem::EventManager::Instance()
+        ->PostNotification<EVENT_TYPE::CHANGE_COLOR_BLIND_MODE>(nullptr, true);
     EXPECT_EQ(block->blockSprite->sprite,
               DefaultBoardEffects().ColorBlindBlockSprite(BlockType::Purple, true));
     EXPECT_TRUE(block->focusLine->activeSelf());
@@ -124,8 +124,8 @@ TEST_F(BlockView, ColourBlindSwitchChangesOnlyTheSprite) {
     EXPECT_EQ(block->blockSprite->sortingOrder, order);
     // A block idle in its pool still follows the mode.
     block->gameObject()->SetActive(false);
-    VarnelLibrary::EventSystem::EventManager::Instance()->PostNotification(
-        EVENT_TYPE::CHANGE_COLOR_BLIND_MODE, nullptr, false);
+    VarnelLibrary::EventSystem::EventManager::Instance()
+        ->PostNotification<EVENT_TYPE::CHANGE_COLOR_BLIND_MODE>(nullptr, false);
     EXPECT_EQ(block->blockSprite->sprite,
               DefaultBoardEffects().ColorBlindBlockSprite(BlockType::Purple, false));
 }

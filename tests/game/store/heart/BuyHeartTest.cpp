@@ -106,8 +106,8 @@ protected:
     }
     bool Tap(const std::string& button) { return engine::ui::TapButton(kPanel + button); }
     void Reward(RewardAdsType type) {
-        VarnelLibrary::EventSystem::EventManager::Instance()->PostNotification(
-            EVENT_TYPE::COMPLETE_REWARD_ADS, nullptr, std::any(type));
+        VarnelLibrary::EventSystem::EventManager::Instance()
+            ->PostNotification<EVENT_TYPE::COMPLETE_REWARD_ADS>(nullptr, type);
     }
     std::string Counter() { return popUp->buyHeartToAdsRemainCountText->text; }
     bool AdsOn() { return popUp->adsButton->IsInteractable(); }

@@ -26,8 +26,7 @@ class StoreListener : public engine::Component {
 public:
     std::vector<std::string>* log = nullptr;
     bool confirm = false;
-    void OnEvent(EVENT_TYPE, engine::Object*, const std::any& param) {
-        const auto type = std::any_cast<IAPProductType>(param);
+    void OnEvent(EVENT_TYPE, engine::Object*, const IAPProductType& type) {
         log->push_back(std::string("event:") + ToString(type));
         if (confirm) {
             EXPECT_TRUE(M_IapManager::Instance()->ConfirmPurchase(type));
@@ -36,12 +35,12 @@ public:
 
 protected:
     void OnEnable() override {
-        EventManager::Instance()->AddListener(EVENT_TYPE::COMPLETE_IAP_PRODUCT,
-                                              {this, &StoreListener::OnEvent});
+        EventManager::Instance()->AddListener<EVENT_TYPE::COMPLETE_IAP_PRODUCT>(
+            this, &StoreListener::OnEvent);
     }
     void OnDisable() override {
         if (EventManager* bus = EventManager::Instance())
-            bus->RemoveListener(EVENT_TYPE::COMPLETE_IAP_PRODUCT, {this, &StoreListener::OnEvent});
+            bus->RemoveListener<EVENT_TYPE::COMPLETE_IAP_PRODUCT>(this, &StoreListener::OnEvent);
     }
 };
 

@@ -11,23 +11,14 @@
 
 using VarnelLibrary::EventSystem::EventManager;
 
-void BoardItems::OnEvent(O_Board& board, EVENT_TYPE eventType, const std::any& param) {
-    switch (eventType) {
-    case EVENT_TYPE::USE_CHANGE_COLOR:
-        if (const BlockType* color = std::any_cast<BlockType>(&param))
-            UseChangeColor(board, *color);
-        else
-            Debug::LogError("USE_CHANGE_COLOR without a BlockType; the board ignores it");
-        break;
-    case EVENT_TYPE::USE_ITEM:
-        if (const ItemType* item = std::any_cast<ItemType>(&param))
-            UseItem(board, *item);
-        else
-            Debug::LogError("USE_ITEM without an ItemType; the board ignores it");
-        break;
-    default:
-        break;
-    }
+void BoardItems::OnEvent(O_Board& board, EVENT_TYPE eventType, ItemType itemType) {
+    if (eventType == EVENT_TYPE::USE_ITEM)
+        UseItem(board, itemType);
+}
+
+void BoardItems::OnEvent(O_Board& board, EVENT_TYPE eventType, BlockType color) {
+    if (eventType == EVENT_TYPE::USE_CHANGE_COLOR)
+        UseChangeColor(board, color);
 }
 
 void BoardItems::UseItem(O_Board& board, ItemType itemType) {
@@ -120,7 +111,7 @@ void BoardItems::ShuffleBlocks(O_Board& board) {
         block->SetGrid(cell);
     }
 
-    Post(EVENT_TYPE::USE_ITEM, &board, ItemType::None);
+    Post<EVENT_TYPE::USE_ITEM>(&board, ItemType::None);
     board.StartCoroutine(WaitCheckClear(&board, wait));
 }
 
@@ -132,14 +123,7 @@ engine::Routine BoardItems::WaitCheckClear(O_Board* board, float waitTime) {
         board->isPossibleTouch = true;
 }
 
-void BoardItems::Post(EVENT_TYPE eventType, engine::Object* sender, std::any param) {
-    if (EventManager* events = EventManager::Instance())
-        events->PostNotification(eventType, sender, param);
-    else
-        Debug::LogError(std::string("No event bus for ") + ToString(eventType));
-}
-
 void BoardItems::ReportItemUsed(engine::Object* sender, ItemType itemType) {
-    Post(EVENT_TYPE::USE_ITEM, sender, ItemType::None);
-    Post(EVENT_TYPE::REDUCE_ITEM_COUNT, sender, itemType);
+    Post<EVENT_TYPE::USE_ITEM>(sender, ItemType::None);
+    Post<EVENT_TYPE::REDUCE_ITEM_COUNT>(sender, itemType);
 }

@@ -1,8 +1,10 @@
 #pragma once
-#include <any>
+#include <string>
 
 #include "engine/Engine.h"
 #include "game/core/EVENT_TYPE.h"
+#include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/puzzle/board/BlockType.h"
 #include "game/puzzle/board/Cell.h"
 #include "game/puzzle/board/ItemType.h"
@@ -17,10 +19,10 @@ class BoardItems {
 public:
     BoardItems() = delete;
 
-    // The board's listener: USE_CHANGE_COLOR with a BlockType and USE_ITEM with an
-    // ItemType. A parameter of another type is logged and ignored: it comes from
-    // the poster, whose post must not fail because of it.
-    static void OnEvent(O_Board& board, EVENT_TYPE eventType, const std::any& param);
+    // The board's listener: USE_ITEM arms the item, USE_CHANGE_COLOR recolours the chosen
+    // block.
+    static void OnEvent(O_Board& board, EVENT_TYPE eventType, ItemType itemType);
+    static void OnEvent(O_Board& board, EVENT_TYPE eventType, BlockType color);
 
     // Arms an item (None disarms). Drops the focus unless Refill was armed.
     static void UseItem(O_Board& board, ItemType itemType);
@@ -44,7 +46,12 @@ public:
     static engine::Routine WaitCheckClear(O_Board* board, float waitTime);
 
     // Posts an event on the scene's bus, if there is one.
-    static void Post(EVENT_TYPE eventType, engine::Object* sender, std::any param);
+    template <EVENT_TYPE E> static void Post(engine::Object* sender, const EventParam_t<E>& param) {
+        using VarnelLibrary::EventSystem::EventManager;
+        EventManager* events = EventManager::Instance();
+        ERR_RETURN_IF(!events, std::string("No event bus for ") + ToString(E));
+        events->PostNotification<E>(sender, param);
+    }
     // USE_ITEM with None, then REDUCE_ITEM_COUNT with the item: one use spent.
     static void ReportItemUsed(engine::Object* sender, ItemType itemType);
 };

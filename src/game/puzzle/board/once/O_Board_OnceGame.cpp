@@ -7,6 +7,7 @@
 #include "engine/Tween.h"
 #include "engine/render/Camera.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/VarList.h"
 #include "game/puzzle/board/O_Block.h"
 #include "game/puzzle/board/O_Block_Color.h"
@@ -105,31 +106,29 @@ float O_Board_OnceGame::BlockSize() const {
 // --- listening ---
 
 void O_Board_OnceGame::Start() {
-    if (EventManager* events = EventManager::Instance()) {
-        events->AddListener(EVENT_TYPE::USE_ITEM,
-                            EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
-        events->AddListener(EVENT_TYPE::USE_CHANGE_COLOR,
-                            EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
-        listening_ = true;
-    } else {
-        Debug::LogError("The one-off board found no event bus; items cannot reach it");
-    }
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "The one-off board found no event bus; items cannot reach it");
+    events->AddListener<EVENT_TYPE::USE_ITEM>(this, &O_Board_OnceGame::OnEvent);
+    events->AddListener<EVENT_TYPE::USE_CHANGE_COLOR>(this, &O_Board_OnceGame::OnEvent);
+    listening_ = true;
 }
 
 void O_Board_OnceGame::OnDestroy() {
     if (!listening_)
         return;
     if (EventManager* events = EventManager::Instance()) {
-        events->RemoveListener(EVENT_TYPE::USE_ITEM,
-                               EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
-        events->RemoveListener(EVENT_TYPE::USE_CHANGE_COLOR,
-                               EventManager::OnEvent(this, &O_Board_OnceGame::OnEvent));
+        events->RemoveListener<EVENT_TYPE::USE_ITEM>(this, &O_Board_OnceGame::OnEvent);
+        events->RemoveListener<EVENT_TYPE::USE_CHANGE_COLOR>(this, &O_Board_OnceGame::OnEvent);
     }
     listening_ = false;
 }
 
-void O_Board_OnceGame::OnEvent(EVENT_TYPE eventType, engine::Object*, const std::any& param) {
-    BoardItems::OnEvent(*this, eventType, param);
+void O_Board_OnceGame::OnEvent(EVENT_TYPE eventType, engine::Object*, const ItemType& itemType) {
+    BoardItems::OnEvent(*this, eventType, itemType);
+}
+
+void O_Board_OnceGame::OnEvent(EVENT_TYPE eventType, engine::Object*, const BlockType& color) {
+    BoardItems::OnEvent(*this, eventType, color);
 }
 
 void O_Board_OnceGame::UseItem(ItemType itemType) {

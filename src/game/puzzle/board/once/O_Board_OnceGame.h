@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,7 +63,9 @@ public:
     void TouchTutorialBlock(int tutorialIndex);
 
     // --- items ---
-    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    // The board hears USE_ITEM (an ItemType) and USE_CHANGE_COLOR (a BlockType).
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const ItemType& itemType);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const BlockType& color);
     void UseItem(ItemType itemType);
     void UseChangeColor(BlockType targetColor);
     bool IsFullBlock() const;

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/puzzle/board/O_Board.h"
 #include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 
@@ -65,26 +66,24 @@ void UI_ChangeColorPanel::OnDisable() {
 }
 
 void UI_ChangeColorPanel::Listen(bool add) {
-    EventManager* events = EventManager::Instance();
-    if (!events || listening_ == add)
+    if (listening_ == add)
         return;
-    listening_ = add;
-    const EventManager::OnEvent listener(this, &UI_ChangeColorPanel::OnEvent);
-    if (add)
-        events->AddListener(EVENT_TYPE::USE_ITEM, listener);
-    else
-        events->RemoveListener(EVENT_TYPE::USE_ITEM, listener);
+    EventManager* events = EventManager::Instance();
+    if (!add) {
+        // The bus may be torn down in the same scene unload: nothing left to remove then.
+        listening_ = false;
+        if (events)
+            events->RemoveListener<EVENT_TYPE::USE_ITEM>(this, &UI_ChangeColorPanel::OnEvent);
+        return;
+    }
+    ERR_RETURN_IF(!events, "No event bus; the picker stays open when another item is armed");
+    listening_ = true;
+    events->AddListener<EVENT_TYPE::USE_ITEM>(this, &UI_ChangeColorPanel::OnEvent);
 }
 
-void UI_ChangeColorPanel::OnEvent(EVENT_TYPE eventType, engine::Object*, const std::any& param) {
-    if (eventType != EVENT_TYPE::USE_ITEM)
-        return;
-    if (const auto* itemType = std::any_cast<ItemType>(&param))
-        UseItem(*itemType);
-    else
-        Debug::LogError(std::string("UI_ChangeColorPanel: USE_ITEM ignored, its parameter has "
-                                    "the wrong type (") +
-                        param.type().name() + ").");
+void UI_ChangeColorPanel::OnEvent(EVENT_TYPE eventType, engine::Object*, const ItemType& itemType) {
+    if (eventType == EVENT_TYPE::USE_ITEM)
+        UseItem(itemType);
 }
 
 void UI_ChangeColorPanel::Init(engine::Vector3 screenPos, BlockType focusColor) {
@@ -120,9 +119,10 @@ void UI_ChangeColorPanel::ClickChangeColor(int targetColor) {
                         " is not a block colour; ignored.");
         return;
     }
-    if (EventManager* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::USE_CHANGE_COLOR, this,
-                                 static_cast<BlockType>(targetColor));
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "No event bus; the chosen colour reaches no board");
+    events->PostNotification<EVENT_TYPE::USE_CHANGE_COLOR>(this,
+                                                           static_cast<BlockType>(targetColor));
 }
 
 void UI_ChangeColorPanel::UseItem(ItemType itemType) {

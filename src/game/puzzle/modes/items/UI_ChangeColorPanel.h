@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <array>
 
 #include "engine/Engine.h"
@@ -28,7 +27,7 @@ public:
     // The picker under `parent`, both layouts built, hidden until the board opens it.
     static UI_ChangeColorPanel* Create(engine::Transform* parent, O_Board* board);
 
-    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const ItemType& itemType);
     void Init(engine::Vector3 screenPos, BlockType focusColor) override;
     void ClickChangeColor(int targetColor);
     void UseItem(ItemType itemType);

@@ -1,10 +1,9 @@
 #include "game/puzzle/modes/items/UI_ItemButton.h"
 
-#include <map>
-
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/Translate.h"
 #include "game/puzzle/board/O_Board.h"
 #include "game/puzzle/board/items/BoardItems.h"
@@ -22,9 +21,6 @@ constexpr const char* kBlockShuffleKey = "블럭섞기효과텍스트";
 constexpr const char* kDestroyAll1ColorKey = "로켓효과텍스트";
 constexpr const char* kRefillKey = "블럭채우기효과텍스트";
 
-constexpr EVENT_TYPE kHeard[] = {EVENT_TYPE::USE_ITEM, EVENT_TYPE::INIT_ITEM_COUNT,
-                                 EVENT_TYPE::REDUCE_ITEM_COUNT};
-
 const char* SpriteOf(ItemType itemType) {
     switch (itemType) {
     case ItemType::Destroy1Block:
@@ -40,11 +36,6 @@ const char* SpriteOf(ItemType itemType) {
     default:
         return "";
     }
-}
-
-void IgnoreParam(EVENT_TYPE eventType, const std::any& param) {
-    Debug::LogError(std::string("UI_ItemButton: event ") + std::to_string(int(eventType)) +
-                    " ignored, its parameter has the wrong type (" + param.type().name() + ").");
 }
 
 } // namespace
@@ -123,49 +114,42 @@ void UI_ItemButton::OnDisable() {
 }
 
 void UI_ItemButton::Listen(bool add) {
-    EventManager* events = EventManager::Instance();
-    if (!events || listening_ == add)
+    if (listening_ == add)
         return;
-    listening_ = add;
-    const EventManager::OnEvent listener(this, &UI_ItemButton::OnEvent);
-    for (EVENT_TYPE e : kHeard) {
-        if (add)
-            events->AddListener(e, listener);
-        else
-            events->RemoveListener(e, listener);
+    EventManager* events = EventManager::Instance();
+    if (!add) {
+        // The bus may be torn down in the same scene unload: nothing left to remove then.
+        listening_ = false;
+        if (events) {
+            events->RemoveListener<EVENT_TYPE::USE_ITEM>(this, &UI_ItemButton::OnEvent);
+            events->RemoveListener<EVENT_TYPE::INIT_ITEM_COUNT>(this, &UI_ItemButton::OnEvent);
+            events->RemoveListener<EVENT_TYPE::REDUCE_ITEM_COUNT>(this, &UI_ItemButton::OnEvent);
+        }
+        return;
     }
+    ERR_RETURN_IF(!events, "No event bus; the button hears no counts and arms nothing");
+    listening_ = true;
+    events->AddListener<EVENT_TYPE::USE_ITEM>(this, &UI_ItemButton::OnEvent);
+    events->AddListener<EVENT_TYPE::INIT_ITEM_COUNT>(this, &UI_ItemButton::OnEvent);
+    events->AddListener<EVENT_TYPE::REDUCE_ITEM_COUNT>(this, &UI_ItemButton::OnEvent);
 }
 
-void UI_ItemButton::OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param) {
+void UI_ItemButton::OnEvent(EVENT_TYPE eventType, engine::Object*,
+                            const OnceItemCountList& counts) {
+    if (eventType == EVENT_TYPE::INIT_ITEM_COUNT)
+        InitItemCount(counts);
+}
+
+void UI_ItemButton::OnEvent(EVENT_TYPE eventType, engine::Object* sender, const ItemType& item) {
     switch (eventType) {
-    case EVENT_TYPE::INIT_ITEM_COUNT:
-        if (const auto* counts = std::any_cast<OnceItemCountList>(&param)) {
-            InitItemCount(*counts);
-        } else if (const auto* plain = std::any_cast<std::map<ItemType, int>>(&param)) {
-            // The stage flow hands out plain counts.
-            OnceItemCountList masked;
-            for (const auto& [type, count] : *plain)
-                masked.TryAdd(type, SecureInt(count));
-            InitItemCount(masked);
-        } else {
-            IgnoreParam(eventType, param);
-        }
-        break;
     case EVENT_TYPE::USE_ITEM:
-        if (const auto* used = std::any_cast<ItemType>(&param)) {
-            // Our item armed by another control (the free shuffle): its use is not ours.
-            if (*used == itemType && sender != this)
-                armedHere_ = false;
-            UseItem(*used);
-        } else {
-            IgnoreParam(eventType, param);
-        }
+        // Our item armed by another control (the free shuffle): its use is not ours.
+        if (item == itemType && sender != this)
+            armedHere_ = false;
+        UseItem(item);
         break;
     case EVENT_TYPE::REDUCE_ITEM_COUNT:
-        if (const auto* reduced = std::any_cast<ItemType>(&param))
-            ReduceItemCount(*reduced);
-        else
-            IgnoreParam(eventType, param);
+        ReduceItemCount(item);
         break;
     default:
         break;
@@ -195,8 +179,8 @@ void UI_ItemButton::ClickButton() {
         armedHere_ = true;
     engine::Ref<UI_ItemButton> self = this;
     if (EventManager* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::USE_ITEM, this,
-                                 isNowUsing ? itemType : ItemType::None);
+        events->PostNotification<EVENT_TYPE::USE_ITEM>(this,
+                                                       isNowUsing ? itemType : ItemType::None);
     if (self.get())
         ControlActiveButton(isNowUsing);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <functional>
 #include <string>
 
@@ -44,7 +43,9 @@ public:
     // The description's translation key; empty for a value outside the items.
     static const char* DescriptionKey(ItemType itemType);
 
-    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    // INIT_ITEM_COUNT hands out the counts; USE_ITEM and REDUCE_ITEM_COUNT name an item.
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const OnceItemCountList& counts);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const ItemType& item);
     void ClickButton();
     void InitItemCount(const OnceItemCountList& counts);
     void UseItem(ItemType usedType);

@@ -66,7 +66,7 @@ void UI_VideoRewardShuffle::ClickShowVideo() {
     used_ = true;
     engine::Ref<UI_VideoRewardShuffle> self = this;
     if (EventManager* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::USE_ITEM, this, ItemType::BlockShuffle);
+        events->PostNotification<EVENT_TYPE::USE_ITEM>(this, ItemType::BlockShuffle);
     if (self.get())
         InactiveButton();
 }

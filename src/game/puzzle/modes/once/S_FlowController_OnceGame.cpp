@@ -7,6 +7,7 @@
 #include "engine/services/Application.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
@@ -133,10 +134,9 @@ void S_FlowController_OnceGame::InitSkillSetting() {
 
 void S_FlowController_OnceGame::PostItemCount() {
     using VarnelLibrary::EventSystem::EventManager;
-    if (EventManager* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::INIT_ITEM_COUNT, this, itemCount);
-    else
-        Debug::LogWarning("S_FlowController_OnceGame: no event bus for the item counts.");
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "no event bus for the item counts.");
+    events->PostNotification<EVENT_TYPE::INIT_ITEM_COUNT>(this, itemCount);
 }
 
 // ---- score ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/backend/firebase/FirebaseCoreManager.h"
 #include "game/backend/firebase/FirebaseDBManager.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/VarList.h"
@@ -365,8 +366,9 @@ void S_UIController_OnceGame::ControlActiveItemDescriptionPanel(bool isActive,
 
 void S_UIController_OnceGame::ClickCloseItemDescriptionPanel() {
     using VarnelLibrary::EventSystem::EventManager;
-    if (EventManager* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::USE_ITEM, this, ItemType::None);
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "No event bus; the armed item stays armed");
+    events->PostNotification<EVENT_TYPE::USE_ITEM>(this, ItemType::None);
 }
 
 void S_UIController_OnceGame::ControlActiveChangeColorPanel(bool isActive,

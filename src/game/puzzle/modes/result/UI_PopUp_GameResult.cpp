@@ -10,6 +10,7 @@
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
@@ -120,20 +121,18 @@ void UI_PopUp_GameResult::Awake() {
 }
 
 void UI_PopUp_GameResult::OnEnable() {
-    if (EventManager* events = EventManager::Instance()) {
-        events->AddListener(EVENT_TYPE::COMPLETE_REWARD_ADS,
-                            EventManager::OnEvent(this, &UI_PopUp_GameResult::OnEvent));
-        events->AddListener(EVENT_TYPE::UPDATE_ASSET_AMOUNT,
-                            EventManager::OnEvent(this, &UI_PopUp_GameResult::OnEvent));
-    }
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "No event bus; the result hears no video reward and no currency");
+    events->AddListener<EVENT_TYPE::COMPLETE_REWARD_ADS>(this, &UI_PopUp_GameResult::OnEvent);
+    events->AddListener<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(this, &UI_PopUp_GameResult::OnEvent);
 }
 
 void UI_PopUp_GameResult::OnDisable() {
     if (EventManager* events = EventManager::Instance()) {
-        events->RemoveListener(EVENT_TYPE::COMPLETE_REWARD_ADS,
-                               EventManager::OnEvent(this, &UI_PopUp_GameResult::OnEvent));
-        events->RemoveListener(EVENT_TYPE::UPDATE_ASSET_AMOUNT,
-                               EventManager::OnEvent(this, &UI_PopUp_GameResult::OnEvent));
+        events->RemoveListener<EVENT_TYPE::COMPLETE_REWARD_ADS>(this,
+                                                                &UI_PopUp_GameResult::OnEvent);
+        events->RemoveListener<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(this,
+                                                                &UI_PopUp_GameResult::OnEvent);
     }
     for (const auto& ref : gainShowGraphics_) {
         if (engine::Graphic* g = ref.get()) {
@@ -162,19 +161,15 @@ void UI_PopUp_GameResult::CollapseAll() {
         Collapse(t, Axis::Uniform);
 }
 
-void UI_PopUp_GameResult::OnEvent(EVENT_TYPE eventType, engine::Object*, const std::any& param) {
-    switch (eventType) {
-    case EVENT_TYPE::COMPLETE_REWARD_ADS:
-        if (const auto* type = std::any_cast<RewardAdsType>(&param))
-            AdsReward(*type);
-        break;
-    case EVENT_TYPE::UPDATE_ASSET_AMOUNT:
-        if (const auto* type = std::any_cast<AssetType>(&param))
-            UpdateAssetAmount(*type);
-        break;
-    default:
-        break;
-    }
+void UI_PopUp_GameResult::OnEvent(EVENT_TYPE eventType, engine::Object*,
+                                  const RewardAdsType& type) {
+    if (eventType == EVENT_TYPE::COMPLETE_REWARD_ADS)
+        AdsReward(type);
+}
+
+void UI_PopUp_GameResult::OnEvent(EVENT_TYPE eventType, engine::Object*, const AssetType& type) {
+    if (eventType == EVENT_TYPE::UPDATE_ASSET_AMOUNT)
+        UpdateAssetAmount(type);
 }
 
 bool UI_PopUp_GameResult::IsTutorial() {

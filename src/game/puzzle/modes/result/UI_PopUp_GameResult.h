@@ -68,7 +68,8 @@ public:
     // batch is confirmed.
     void OpenPopUp(const std::any& sendData = {}) override;
 
-    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const std::any& param);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const RewardAdsType& type);
+    void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const AssetType& type);
 
     void ClickGoLobby();
     void ClickGoLobbyTutorial();

@@ -3,6 +3,13 @@
 #include <tuple>
 #include <utility>
 
+OnceItemCountList MaskItemCounts(const std::map<ItemType, int>& plainCounts) {
+    OnceItemCountList masked;
+    for (const auto& [type, count] : plainCounts)
+        masked.TryAdd(type, SecureInt(count));
+    return masked;
+}
+
 OnGoingOnceGame::OnGoingOnceGame(int nowStage, int nowScore, saved_game::BlockList blockList,
                                  OnceItemCountList itemCountList, int popBlockCount,
                                  OncePopColorBlockCount popColorBlockCount, int gainedCoin,

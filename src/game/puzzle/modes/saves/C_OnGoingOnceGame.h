@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -6,8 +7,13 @@
 #include "game/core/SecureInt.h"
 #include "game/puzzle/modes/saves/SavedGameJson.h"
 
+// The item counts INIT_ITEM_COUNT carries.
 using OnceItemCountList = OrderedTable<ItemType, SecureInt>;
 using OncePopColorBlockCount = OrderedTable<BlockType, SecureInt>;
+
+// Plain counts (the stage flow keeps its counts so) in the form the item buttons take, in
+// item order.
+OnceItemCountList MaskItemCounts(const std::map<ItemType, int>& plainCounts);
 
 // A one-off game left before its result was stored, as kept on the device.
 class OnGoingOnceGame {

@@ -291,7 +291,7 @@ void UI_PopUp_MainStart::EndPayment() {
 engine::Routine UI_PopUp_MainStart::MainStartShow() {
     using VarnelLibrary::EventSystem::EventManager;
     if (EventManager* events = EventManager::Instance())
-        events->PostNotification(EVENT_TYPE::UPDATE_ASSET_AMOUNT, this, AssetType::Heart);
+        events->PostNotification<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(this, AssetType::Heart);
     Transform* heart = heartObjectTrans.get();
     if (heart) {
         heart->gameObject()->SetActive(true);

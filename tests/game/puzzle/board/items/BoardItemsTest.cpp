@@ -4,6 +4,7 @@
 
 #include "game/puzzle/board/O_PopBlockParticle.h"
 #include "game/puzzle/board/items/BoardItems.h"
+#include "support/EventChecks.h"
 
 namespace oncetest {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(OnceBoardTest, Destroy1BlockPopsOneBlockAndIsSpentOnce) {
     Tap({1, 1}); // the red group of three
     ASSERT_EQ(FocusedCount(), 3);
     log.Clear();
-    Post(EVENT_TYPE::USE_ITEM, ItemType::Destroy1Block);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::Destroy1Block);
     EXPECT_EQ(FocusedCount(), 0); // arming drops the focus
     EXPECT_EQ(log.Only({"FocusBlock"}), std::vector<std::string>{"FocusBlock:0:0:Blue"});
 
@@ -63,7 +64,7 @@ TEST_F(OnceBoardTest, Destroy1BlockPopsOneBlockAndIsSpentOnce) {
 
 TEST_F(OnceBoardTest, DestroyAll1ColorPopsTheColourColumnByColumn) {
     Load(kItemBoard);
-    Post(EVENT_TYPE::USE_ITEM, ItemType::DestroyAll1Color);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::DestroyAll1Color);
     Tap({2, 2});
     EXPECT_EQ(FocusedCount(), 6);
     EXPECT_EQ(log.Only({"FocusBlock:1"}), std::vector<std::string>{"FocusBlock:1:6:Red"});
@@ -79,7 +80,7 @@ TEST_F(OnceBoardTest, DestroyAll1ColorPopsTheColourColumnByColumn) {
 
 TEST_F(OnceBoardTest, DestroyAll1ColorOnALoneColourSpendsNothing) {
     Load(kItemBoard);
-    Post(EVENT_TYPE::USE_ITEM, ItemType::DestroyAll1Color);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::DestroyAll1Color);
     log.Clear();
     Tap({0, 2}); // the only yellow block
     Tap({0, 2});
@@ -91,7 +92,7 @@ TEST_F(OnceBoardTest, DestroyAll1ColorOnALoneColourSpendsNothing) {
 
 TEST_F(OnceBoardTest, ChangeColorRecoloursTheChosenBlockWithoutPopping) {
     Load(kItemBoard);
-    Post(EVENT_TYPE::USE_ITEM, ItemType::ChangeColor);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::ChangeColor);
     log.Clear();
     Tap({1, 0}); // blue, between red (0,0) and green (2,0)
     EXPECT_EQ(FocusedCount(), 1);
@@ -103,7 +104,7 @@ TEST_F(OnceBoardTest, ChangeColorRecoloursTheChosenBlockWithoutPopping) {
     EXPECT_EQ(log.Only({"Picker"}).size(), 1u);
     EXPECT_TRUE(ItemEvents(log).empty());
 
-    Post(EVENT_TYPE::USE_CHANGE_COLOR, BlockType::Green);
+    Post<EVENT_TYPE::USE_CHANGE_COLOR>(BlockType::Green);
     EXPECT_EQ(board->BlockAt({1, 0})->BlockType(), BlockType::Green);
     EXPECT_EQ(ItemEvents(log), (std::vector<std::string>{"USE_ITEM:None", "REDUCE:ChangeColor"}));
     EXPECT_EQ(FocusedCount(), 0);
@@ -116,24 +117,24 @@ TEST_F(OnceBoardTest, ChangeColorRecoloursTheChosenBlockWithoutPopping) {
 
     // A colour chosen with nothing armed changes nothing and spends nothing.
     log.Clear();
-    Post(EVENT_TYPE::USE_CHANGE_COLOR, BlockType::Yellow);
+    Post<EVENT_TYPE::USE_CHANGE_COLOR>(BlockType::Yellow);
     EXPECT_EQ(Text(0)[0], "RGGRR.G....");
     EXPECT_TRUE(ItemEvents(log).empty());
 }
 
 TEST_F(OnceBoardTest, ChangeColorThatBreaksTheLastPairEndsTheBoardWithInputClosed) {
     Load({"RBG", "GRR"}); // one pair: (1,0) (2,0)
-    Post(EVENT_TYPE::USE_ITEM, ItemType::ChangeColor);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::ChangeColor);
     Tap({1, 0});
     log.Clear();
-    Post(EVENT_TYPE::USE_CHANGE_COLOR, BlockType::Yellow);
+    Post<EVENT_TYPE::USE_CHANGE_COLOR>(BlockType::Yellow);
     EXPECT_TRUE(board->IsEnding());
     EXPECT_FALSE(board->isPossibleTouch);
     EXPECT_EQ(
         log.Only({"USE_ITEM", "REDUCE", "InactiveTutorial"}),
         (std::vector<std::string>{"USE_ITEM:None", "REDUCE:ChangeColor", "InactiveTutorial"}));
     // Taps during the sweep reach nothing.
-    Post(EVENT_TYPE::USE_ITEM, ItemType::Destroy1Block);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::Destroy1Block);
     Tap({0, 0});
     Tap({0, 0});
     EXPECT_EQ(FocusedCount(), 0);
@@ -142,21 +143,20 @@ TEST_F(OnceBoardTest, ChangeColorThatBreaksTheLastPairEndsTheBoardWithInputClose
     EXPECT_EQ(log.Only({"EndUIShow"}).size(), 1u);
 }
 
-TEST_F(OnceBoardTest, WronglyTypedItemEventsAreLoggedAndIgnored) {
-    Load(kItemBoard);
-    Tap({1, 1});
-    log.Clear();
-    EXPECT_NO_THROW(Post(EVENT_TYPE::USE_ITEM, 3));
-    EXPECT_NO_THROW(Post(EVENT_TYPE::USE_CHANGE_COLOR, std::string("Green")));
-    EXPECT_EQ(board->nowItemState, ItemType::None);
-    EXPECT_EQ(FocusedCount(), 3);
-    EXPECT_TRUE(Debug::CaptureContains("USE_ITEM without an ItemType"));
-    EXPECT_TRUE(Debug::CaptureContains("USE_CHANGE_COLOR without a BlockType"));
+// The board once logged and ignored these at run time; now they do not build.
+TEST(BoardItemEvents, WronglyTypedItemEventsDoNotBuild) {
+    using namespace event_checks;
+    static_assert(!Posts<EVENT_TYPE::USE_ITEM, int>);
+    static_assert(!Posts<EVENT_TYPE::USE_CHANGE_COLOR, std::string>);
+    static_assert(!Posts<EVENT_TYPE::USE_CHANGE_COLOR, ItemType>);
+    using OnColor = void (O_Board_OnceGame::*)(EVENT_TYPE, engine::Object*, const BlockType&);
+    static_assert(Hears<EVENT_TYPE::USE_CHANGE_COLOR, O_Board_OnceGame, OnColor>);
+    static_assert(!Hears<EVENT_TYPE::USE_ITEM, O_Board_OnceGame, OnColor>);
 }
 
 TEST_F(OnceBoardTest, RefillFillsTheHolesAndRevealsFromTheLowestOne) {
     Load(kItemBoard);
-    Post(EVENT_TYPE::USE_ITEM, ItemType::Refill);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::Refill);
     log.Clear();
     Tap({1, 1}); // a block tap reaches the background while Refill is armed
     EXPECT_EQ(ItemEvents(log), (std::vector<std::string>{"USE_ITEM:None", "REDUCE:Refill"}));
@@ -174,7 +174,7 @@ TEST_F(OnceBoardTest, RefillFillsTheHolesAndRevealsFromTheLowestOne) {
     EXPECT_TRUE(flow->saves.empty()); // the flow saves when the count drops
 
     // A full board: Refill does nothing and spends nothing.
-    Post(EVENT_TYPE::USE_ITEM, ItemType::Refill);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::Refill);
     log.Clear();
     Tap({5, 5});
     EXPECT_TRUE(ItemEvents(log).empty());
@@ -186,7 +186,7 @@ TEST_F(OnceBoardTest, RefillOfTheTopRowsRevealsOnlyThoseRows) {
     rows[0] = "RGRGRGRGRGR";
     Load(rows);
     const std::vector<BlockType> colours = board->existBlockTypes;
-    Post(EVENT_TYPE::USE_ITEM, ItemType::Refill);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::Refill);
     boardBack->CheckTouchBoardBack();
     EXPECT_EQ(board->Model().BlockCount(), 121u);
     EXPECT_EQ(board->existBlockTypes, colours);
@@ -201,7 +201,7 @@ TEST_F(OnceBoardTest, ShuffleKeepsTheColoursAndTheCellsAndIsSpentOnce) {
     const auto before = ColourCounts(*board);
     std::vector<Cell> cellsBefore;
     board->BlockList().ForEach([&](Cell c, BlockState* const&) { cellsBefore.push_back(c); });
-    Post(EVENT_TYPE::USE_ITEM, ItemType::BlockShuffle);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::BlockShuffle);
     log.Clear();
     Tap({9, 9}); // an empty spot of the background
     EXPECT_EQ(ItemEvents(log),
@@ -228,7 +228,7 @@ TEST_F(OnceBoardTest, ShuffleKeepsTheColoursAndTheCellsAndIsSpentOnce) {
 
 TEST_F(OnceBoardTest, ShuffleOpensTheInputAfterTheMoves) {
     Load({"RRRR", "RRRR"}); // every layout keeps a group
-    Post(EVENT_TYPE::USE_ITEM, ItemType::BlockShuffle);
+    Post<EVENT_TYPE::USE_ITEM>(ItemType::BlockShuffle);
     boardBack->CheckTouchBoardBack();
     Seconds(0.49);
     EXPECT_FALSE(board->isPossibleTouch);

@@ -221,13 +221,11 @@ public:
     void Listen() {
         using VarnelLibrary::EventSystem::EventManager;
         auto* events = EventManager::Instance();
-        for (EVENT_TYPE e : {EVENT_TYPE::USE_ITEM, EVENT_TYPE::REDUCE_ITEM_COUNT})
-            events->AddListener(e, EventManager::OnEvent(this, &EventRecorder::OnEvent));
+        events->AddListener<EVENT_TYPE::USE_ITEM>(this, &EventRecorder::OnEvent);
+        events->AddListener<EVENT_TYPE::REDUCE_ITEM_COUNT>(this, &EventRecorder::OnEvent);
     }
-    void OnEvent(EVENT_TYPE e, engine::Object*, const std::any& p) {
-        const ItemType* item = std::any_cast<ItemType>(&p);
-        log->Add(std::string(e == EVENT_TYPE::USE_ITEM ? "USE_ITEM:" : "REDUCE:") +
-                 (item ? ItemName(*item) : "?"));
+    void OnEvent(EVENT_TYPE e, engine::Object*, const ItemType& item) {
+        log->Add(std::string(e == EVENT_TYPE::USE_ITEM ? "USE_ITEM:" : "REDUCE:") + ItemName(item));
     }
 };
 
@@ -404,8 +402,8 @@ protected:
         engine::Input::Tap(ScreenOf(cell));
         Frames(1);
     }
-    void Post(EVENT_TYPE e, std::any param) {
-        VarnelLibrary::EventSystem::EventManager::Instance()->PostNotification(e, nullptr, param);
+    template <EVENT_TYPE E> void Post(const EventParam_t<E>& param) {
+        VarnelLibrary::EventSystem::EventManager::Instance()->PostNotification<E>(nullptr, param);
     }
     int FocusedCount() const {
         int n = 0;

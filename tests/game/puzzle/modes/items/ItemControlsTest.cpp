@@ -18,6 +18,7 @@
 #include "game/puzzle/modes/items/UI_ItemButton.h"
 #include "game/puzzle/modes/items/UI_VideoRewardShuffle.h"
 #include "game/puzzle/modes/once/S_UIController_OnceGame.h"
+#include "support/EventChecks.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,20 +30,16 @@ using VarnelLibrary::EventSystem::EventManager;
 struct Posted {
     EVENT_TYPE type;
     engine::Object* sender;
-    int value; // the ItemType or BlockType; -100 for anything else
+    int value; // the ItemType or BlockType
     friend bool operator==(const Posted&, const Posted&) = default;
 };
 
 class EventLog : public engine::Component {
 public:
     std::vector<Posted> posts;
-    void OnEvent(EVENT_TYPE type, engine::Object* sender, const std::any& param) {
-        int value = -100;
-        if (const auto* item = std::any_cast<ItemType>(&param))
-            value = int(*item);
-        else if (const auto* color = std::any_cast<BlockType>(&param))
-            value = int(*color);
-        posts.push_back({type, sender, value});
+    // Heard for the ItemType and the BlockType events.
+    template <class P> void OnEvent(EVENT_TYPE type, engine::Object* sender, const P& value) {
+        posts.push_back({type, sender, int(value)});
     }
 };
 
@@ -61,9 +58,9 @@ protected:
         managers->AddComponent<M_EventManager>();
         log = managers->AddComponent<EventLog>();
         EventManager* events = EventManager::Instance();
-        for (EVENT_TYPE e :
-             {EVENT_TYPE::USE_ITEM, EVENT_TYPE::USE_CHANGE_COLOR, EVENT_TYPE::REDUCE_ITEM_COUNT})
-            events->AddListener(e, EventManager::OnEvent(log, &EventLog::OnEvent));
+        events->AddListener<EVENT_TYPE::USE_ITEM>(log, &EventLog::OnEvent);
+        events->AddListener<EVENT_TYPE::USE_CHANGE_COLOR>(log, &EventLog::OnEvent);
+        events->AddListener<EVENT_TYPE::REDUCE_ITEM_COUNT>(log, &EventLog::OnEvent);
 
         GameObject* camera = GameObject::Create("Camera");
         camera->SetTag("MainCamera");
@@ -101,19 +98,19 @@ protected:
     ~ItemControls() override { Debug::SetEchoToStderr(true); }
 
     void Frames(int n) { driver.Run(n, 0.01); }
-    void Post(EVENT_TYPE type, engine::Object* sender, std::any param) {
-        EventManager::Instance()->PostNotification(type, sender, param);
+    template <EVENT_TYPE E> void Post(engine::Object* sender, const EventParam_t<E>& param) {
+        EventManager::Instance()->PostNotification<E>(sender, param);
     }
     void GiveCounts(std::vector<std::pair<ItemType, int>> counts) {
         OnceItemCountList list;
         for (auto [type, count] : counts)
             list.TryAdd(type, SecureInt(count));
-        Post(EVENT_TYPE::INIT_ITEM_COUNT, this_sender(), list);
+        Post<EVENT_TYPE::INIT_ITEM_COUNT>(this_sender(), list);
     }
     // The board's report after an item has acted.
     void BoardActed(ItemType spentItem) {
-        Post(EVENT_TYPE::USE_ITEM, board, ItemType::None);
-        Post(EVENT_TYPE::REDUCE_ITEM_COUNT, board, spentItem);
+        Post<EVENT_TYPE::USE_ITEM>(board, ItemType::None);
+        Post<EVENT_TYPE::REDUCE_ITEM_COUNT>(board, spentItem);
     }
     engine::Object* this_sender() { return log; }
     UI_ItemButton* B(ItemType type) { return buttons.at(type); }
@@ -155,7 +152,7 @@ TEST_F(ItemControls, CountsComeFromInitItemCountAndTheLastOneWins) {
     EXPECT_EQ(B(ItemType::Destroy1Block)->itemCount, 2);
 
     // Plain counts, as the stage flow hands them out.
-    Post(EVENT_TYPE::INIT_ITEM_COUNT, log, std::map<ItemType, int>{{ItemType::Destroy1Block, 5}});
+    Post<EVENT_TYPE::INIT_ITEM_COUNT>(log, MaskItemCounts({{ItemType::Destroy1Block, 5}}));
     EXPECT_EQ(B(ItemType::Destroy1Block)->itemCount, 5);
     EXPECT_EQ(B(ItemType::Destroy1Block)->countText->text, "5");
 }
@@ -277,23 +274,22 @@ TEST_F(ItemControls, ColourChangeUseEndsWithThePickerClosed) {
     EXPECT_FALSE(picker->gameObject()->activeSelf());
 }
 
-TEST_F(ItemControls, WronglyTypedParametersAreIgnored) {
-    B(ItemType::Destroy1Block)->ClickButton();
-    const std::pair<EVENT_TYPE, std::any> posts[] = {
-        {EVENT_TYPE::USE_ITEM, std::any(int(ItemType::None))},
-        {EVENT_TYPE::USE_ITEM, std::any()},
-        {EVENT_TYPE::REDUCE_ITEM_COUNT, std::any(int(ItemType::Destroy1Block))},
-        {EVENT_TYPE::REDUCE_ITEM_COUNT, std::any(std::string("Destroy1Block"))},
-        {EVENT_TYPE::INIT_ITEM_COUNT, std::any(9)},
-        {EVENT_TYPE::INIT_ITEM_COUNT, std::any(std::map<int, int>{{0, 9}})},
-    };
-    for (const auto& [type, param] : posts) {
-        SCOPED_TRACE(int(type));
-        EXPECT_NO_THROW(Post(type, board, param));
-        EXPECT_TRUE(B(ItemType::Destroy1Block)->isNowUsing);
-        EXPECT_EQ(B(ItemType::Destroy1Block)->itemCount, 2);
-    }
-    EXPECT_TRUE(spent.empty());
+// The posts that an armed button once had to ignore at run time no longer build.
+TEST_F(ItemControls, WronglyTypedParametersDoNotBuild) {
+    using namespace event_checks;
+    static_assert(!Posts<EVENT_TYPE::USE_ITEM, int>);
+    static_assert(!PostsNothing<EVENT_TYPE::USE_ITEM>);
+    static_assert(!Posts<EVENT_TYPE::REDUCE_ITEM_COUNT, int>);
+    static_assert(!Posts<EVENT_TYPE::REDUCE_ITEM_COUNT, std::string>);
+    static_assert(!Posts<EVENT_TYPE::INIT_ITEM_COUNT, int>);
+    static_assert(!Posts<EVENT_TYPE::INIT_ITEM_COUNT, std::map<int, int>>);
+    // Plain counts convert before they are posted.
+    static_assert(!Posts<EVENT_TYPE::INIT_ITEM_COUNT, std::map<ItemType, int>>);
+    static_assert(Posts<EVENT_TYPE::INIT_ITEM_COUNT, OnceItemCountList>);
+    // Nor does a button handler that takes another event's type.
+    using OnCounts = void (UI_ItemButton::*)(EVENT_TYPE, engine::Object*, const OnceItemCountList&);
+    static_assert(!Hears<EVENT_TYPE::USE_ITEM, UI_ItemButton, OnCounts>);
+    static_assert(Hears<EVENT_TYPE::INIT_ITEM_COUNT, UI_ItemButton, OnCounts>);
 }
 
 TEST_F(ItemControls, FreeShuffleArmsOnceAndIsSavedWithoutSpendingAnOwnedShuffle) {
@@ -399,12 +395,10 @@ TEST_F(ItemControls, PickerClosesOnAnyOtherItem) {
     ui->ControlActiveChangeColorPanel(true, cam->ViewportToScreenPoint({0.2f, 0.5f, 0}),
                                       BlockType::Red);
     Frames(40);
-    Post(EVENT_TYPE::USE_ITEM, board, ItemType::ChangeColor);
+    Post<EVENT_TYPE::USE_ITEM>(board, ItemType::ChangeColor);
     Frames(40);
     EXPECT_TRUE(picker->gameObject()->activeSelf());
-    EXPECT_NO_THROW(Post(EVENT_TYPE::USE_ITEM, board, std::any(3)));
-    Frames(40);
-    EXPECT_TRUE(picker->gameObject()->activeSelf()) << "a wrongly typed value is ignored";
+    static_assert(!event_checks::Posts<EVENT_TYPE::USE_ITEM, int>, "a wrongly typed value");
     B(ItemType::Destroy1Block)->ClickButton();
     Frames(40);
     EXPECT_FALSE(picker->gameObject()->activeSelf());

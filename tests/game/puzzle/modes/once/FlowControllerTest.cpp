@@ -49,14 +49,13 @@ public:
     bool IsTutorial() const override { return tutorial; }
 
     void Listen() {
-        EventManager::Instance()->AddListener(EVENT_TYPE::INIT_ITEM_COUNT,
-                                              EventManager::OnEvent(this, &FakeScreen::OnEvent));
+        EventManager::Instance()->AddListener<EVENT_TYPE::INIT_ITEM_COUNT>(this,
+                                                                           &FakeScreen::OnEvent);
     }
-    void OnEvent(EVENT_TYPE, engine::Object*, const std::any& p) {
-        const auto* counts = std::any_cast<OnceItemCountList>(&p);
-        ASSERT_NE(counts, nullptr) << "INIT_ITEM_COUNT must carry the masked count table";
+    // INIT_ITEM_COUNT carries the masked count table: the listener's type says so.
+    void OnEvent(EVENT_TYPE, engine::Object*, const OnceItemCountList& counts) {
         std::vector<std::pair<ItemType, int>> plain;
-        for (const auto& [type, count] : *counts)
+        for (const auto& [type, count] : counts)
             plain.emplace_back(type, int(count));
         itemPosts.push_back(std::move(plain));
     }

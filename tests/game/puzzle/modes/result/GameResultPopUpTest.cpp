@@ -128,11 +128,11 @@ protected:
         ASSERT_TRUE(popUp->IsResultSaved());
         Step(0.1f, 30);
     }
-    void Post(EVENT_TYPE type, const std::any& param) {
-        EventManager::Instance()->PostNotification(type, nullptr, param);
+    template <EVENT_TYPE E> void Post(const EventParam_t<E>& param) {
+        EventManager::Instance()->PostNotification<E>(nullptr, param);
     }
     void Reward(RewardAdsType type = RewardAdsType::AddictionalGameReward) {
-        Post(EVENT_TYPE::COMPLETE_REWARD_ADS, type);
+        Post<EVENT_TYPE::COMPLETE_REWARD_ADS>(type);
         ASSERT_TRUE(world.Settle());
     }
     bool CoverHooksGone() const {
@@ -510,9 +510,9 @@ TEST_F(GameResultTest, RetryWithoutNetworkOrHeartOrSavedHeartChangesNothing) {
 TEST_F(GameResultTest, HeartsBoughtMeanwhileShowAtOnce) {
     Shown(Game{});
     world.user().assetData->SetAssetAmount(AssetType::Heart, 9);
-    Post(EVENT_TYPE::UPDATE_ASSET_AMOUNT, AssetType::Coin);
+    Post<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(AssetType::Coin);
     EXPECT_EQ(popUp->heartAmountText->text, "5");
-    Post(EVENT_TYPE::UPDATE_ASSET_AMOUNT, AssetType::Heart);
+    Post<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(AssetType::Heart);
     EXPECT_EQ(popUp->heartAmountText->text, "9");
     EXPECT_EQ(popUp->heartAmountInOpenPopUp, 9);
 }
@@ -520,7 +520,7 @@ TEST_F(GameResultTest, HeartsBoughtMeanwhileShowAtOnce) {
 TEST_F(GameResultTest, PaidRetrySpendsOneHeartAndReloadsTheGame) {
     Shown(Game{});
     world.user().assetData->SetAssetAmount(AssetType::Heart, 1);
-    Post(EVENT_TYPE::UPDATE_ASSET_AMOUNT, AssetType::Heart);
+    Post<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(AssetType::Heart);
     const float heartY = popUp->useHeartIcon->localPosition().y;
     batches.clear();
     EXPECT_TRUE(Tap(popUp->retryButton));
