@@ -1,6 +1,7 @@
 // The backend as the game reaches it (client -> loopback HTTP -> server -> SQLite), each figure
 // beside a raw SQLite transaction writing the same rows in the same run, so they read as ratios.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
@@ -835,6 +836,12 @@ void BM_SqliteWideRead(benchmark::State& state) {
 
 // ---- idle streams ----------------------------------------------------------
 
+// Bytes the heap hands out now, and the process's resident set: the first says what the
+// streams hold, the second what the machine gives for them.
+std::size_t HeapBytes() {
+    return mallinfo2().uordblks;
+}
+
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -846,30 +853,34 @@ long ResidentKiB() {
     return 0;
 }
 
-// N idle event streams held open: the memory they take, as streams per GB (the server runs
-// in this process; the sockets' kernel buffers are not counted).
+// N idle event streams held open: the memory they take, as streams per GB. The server runs in
+// this process; the client sockets' own memory is small and counted with it, the kernel's
+// socket buffers are not.
 void BM_IdleStreams(benchmark::State& state) {
     const int streams = static_cast<int>(state.range(0));
     const int port = Standalone::Get().server.Port();
     for (auto _ : state) {
         Socket first(port);
         Player p = SignIn(first);
-        const long before = ResidentKiB();
+        const std::size_t heapBefore = HeapBytes();
+        const long residentBefore = ResidentKiB();
         std::vector<std::unique_ptr<Socket>> open;
+        open.reserve(static_cast<std::size_t>(streams));
         for (int i = 0; i < streams; ++i) {
             open.push_back(std::make_unique<Socket>(port));
             open.back()->Send(Get(
                 "/db/user/listen?path=users/" + p.uid + "/s" + std::to_string(i % 16), p.token));
         }
         for (auto& s : open) {
-            std::string text;
             s->Fill(); // the first event
         }
-        const long after = ResidentKiB();
-        const double perStreamKiB =
-            std::max(1.0, static_cast<double>(after - before)) / static_cast<double>(streams);
-        state.counters["KiB_per_stream"] = perStreamKiB;
-        state.counters["streams_per_GB"] = 1024.0 * 1024.0 / perStreamKiB;
+        const double heapPerStream =
+            static_cast<double>(HeapBytes() - heapBefore) / static_cast<double>(streams);
+        const double residentPerStream = static_cast<double>(ResidentKiB() - residentBefore) *
+                                         1024.0 / static_cast<double>(streams);
+        state.counters["heap_bytes_per_stream"] = heapPerStream;
+        state.counters["streams_per_GB_heap"] = 1e9 / std::max(1.0, heapPerStream);
+        state.counters["streams_per_GB_resident"] = 1e9 / std::max(1.0, residentPerStream);
     }
 }
 
@@ -897,7 +908,7 @@ BENCHMARK(BM_SqliteWideStore)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(bench
 BENCHMARK(BM_WideRead)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteWideRead)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideFanOut)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IdleStreams)->Arg(2000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleStreams)->Arg(8000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

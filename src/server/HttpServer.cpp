@@ -290,6 +290,8 @@ struct HttpServer::Impl : std::enable_shared_from_this<Impl> {
             HttpReply reply = co_await AsyncHandle(handler, std::move(request), kAwait);
 
             if (reply.stream) {
+                buffer.consume(buffer.size());
+                buffer.shrink_to_fit(); // an idle stream keeps no read buffer
                 co_await serveStream(streamPtr, version, reply);
                 break;
             }
