@@ -1,5 +1,7 @@
 #include "server/Backend.h"
 
+#include "server/StoreCheck.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -30,6 +32,11 @@ void Backend::EnsureDataDir(const std::filesystem::path& dataDir) {
 
 void Backend::open() {
     EnsureDataDir(settings_.dataDir);
+    // A damaged, empty or missing store is never served, nor replaced by a new empty one.
+    if (auto findings = StoreCheck::Run(settings_.dataDir); !findings.empty()) {
+        throw SqliteError("the stores in " + settings_.dataDir.string() + " cannot be served:\n" +
+                          StoreCheck::Describe(findings));
+    }
     common_.open(FileOf(settings_.dataDir, DatabaseKind::Common));
     user_.open(FileOf(settings_.dataDir, DatabaseKind::User));
     ranking_.open(FileOf(settings_.dataDir, DatabaseKind::Ranking));

@@ -16,6 +16,7 @@ const char kUsage[] =
     "usage:\n"
     "  poptower-server --data DIR [--port N] [--host H] [--tz ZONE] [--playgames-secret FILE]\n"
     "                  [--LIMIT N ...]\n"
+    "  poptower-server admin --data DIR check\n"
     "  poptower-server admin --data DIR set-common <json-file-or-text>\n"
     "  poptower-server admin --data DIR add-email-account <email> [<password>]\n";
 
@@ -145,6 +146,17 @@ int RunAdmin(const Parsed& p, std::istream& in, std::ostream& out, std::ostream&
         return 2;
     }
     const std::string& command = p.rest[0];
+    if (command == "check" && p.rest.size() == 1) {
+        std::vector<std::string> findings = Admin::Check(p.data);
+        for (const std::string& finding : findings) {
+            err << "poptower-server: " << finding << "\n";
+        }
+        if (!findings.empty()) {
+            return 1;
+        }
+        out << "stores ok\n";
+        return 0;
+    }
     if (command == "set-common" && p.rest.size() == 2) {
         std::string text = p.rest[1];
         std::error_code ec;

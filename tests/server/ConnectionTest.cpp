@@ -49,8 +49,8 @@ TEST(ConnectionTest, HugeHeadersAreRefusedWithoutBeingKept) {
     Harness h([](server::Server::Options& o) { o.maxHeaderBytes = 4096; });
     {
         RawConnection connection(h.port);
-        ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\nHost: x\r\nX-Big: " +
-                                    std::string(8192, 'a') + "\r\n\r\n"));
+        ASSERT_TRUE(connection.send(
+            "GET /health HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(8192, 'a') + "\r\n\r\n"));
         std::string answer = connection.readToEnd();
         EXPECT_EQ(answer.rfind("HTTP/1.1 431", 0), 0u) << answer.substr(0, 100);
         EXPECT_NE(answer.find("header_too_large"), std::string::npos);
@@ -176,10 +176,10 @@ TEST(ConnectionTest, ALongWriteHoldsOnlyItsOwnDatabase) {
     EXPECT_EQ(h.get("/health").status, 200);
     EXPECT_EQ(h.get("/time").status, 200);
     EXPECT_EQ(h.read("common", "aosVer", "").status, 200);
-    EXPECT_EQ(h.update("ranking", {{"ranking/" + me.uid, Json{{"name", "Me"}, {"best", 1}}}},
-                       me.token)
-                  .status,
-              200);
+    EXPECT_EQ(
+        h.update("ranking", {{"ranking/" + me.uid, Json{{"name", "Me"}, {"best", 1}}}}, me.token)
+            .status,
+        200);
     EXPECT_EQ(h.post("/functions/time", Json::object()).status, 200);
     EXPECT_FALSE(written.load()) << "the user write went by the held lock";
     other.exec("ROLLBACK");
