@@ -42,5 +42,6 @@ function(poptower_test name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     # HOME points into the build tree so a test that forgets its own temp folder can
     # never touch the developer's real player data.
-    PROPERTIES ENVIRONMENT "POPTOWER_DATA_DIR=${PROJECT_SOURCE_DIR}/data;HOME=${CMAKE_BINARY_DIR}/test-home")
+    PROPERTIES ENVIRONMENT
+      "POPTOWER_DATA_DIR=${PROJECT_SOURCE_DIR}/data;HOME=${CMAKE_BINARY_DIR}/test-home;POPTOWER_HOME=")
 endfunction()

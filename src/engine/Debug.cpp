@@ -1,9 +1,14 @@
 #include "engine/Debug.h"
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <deque>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 
@@ -12,6 +17,8 @@ struct LogState {
     std::mutex mutex;
     std::deque<LogEntry> captured;
     std::atomic<bool> echo{true};
+    std::atomic<int> stderrLevel{static_cast<int>(LogLevel::Info)};
+    std::FILE* file = nullptr;
 };
 LogState& State() {
     static LogState* s = new LogState; // never destroyed: worker threads may log at exit
@@ -27,13 +34,31 @@ const char* Prefix(LogLevel level) {
         return "";
     }
 }
+// "2026-12-27 20:05:09.123 " in UTC.
+std::string Stamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03d ", static_cast<int>(millis));
+    return text;
+}
 } // namespace
 
 void Debug::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.echo.load())
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    const int size = static_cast<int>(text.size());
+    if (s.echo.load() && static_cast<int>(level) >= s.stderrLevel.load())
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), size, text.data());
+    if (s.file) {
+        std::fprintf(s.file, "%s%s%.*s\n", Stamp().c_str(), Prefix(level), size, text.data());
+        std::fflush(s.file); // a crash must not take the last lines with it
+    }
     s.captured.push_back({level, std::string(text)});
     if (s.captured.size() > kCaptureLimit)
         s.captured.pop_front();
@@ -82,6 +107,39 @@ void Debug::ClearCaptured() {
 
 void Debug::SetEchoToStderr(bool echo) {
     State().echo.store(echo);
+}
+
+void Debug::SetStderrLevel(LogLevel minimum) {
+    State().stderrLevel.store(static_cast<int>(minimum));
+}
+
+bool Debug::OpenLogFile(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::filesystem::path previous = file;
+        previous += ".1";
+        std::filesystem::rename(file, previous, ec);
+    }
+    std::FILE* opened = std::fopen(file.c_str(), "a");
+    if (!opened) {
+        if (error)
+            *error = "cannot write the log file " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file)
+        std::fclose(s.file);
+    s.file = opened;
+    return true;
+}
+
+void Debug::CloseLogFile() {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file)
+        std::fclose(s.file);
+    s.file = nullptr;
 }
 
 } // namespace engine

@@ -1,7 +1,14 @@
 #pragma once
-// Logging: each line goes to stderr (unless muted) and to an in-memory capture that tests read
-// and clear. Thread-safe; worker threads may log.
+// Logging: each line goes to an in-memory capture that tests read and clear, to the log file
+// when one is open, and to stderr when its level reaches the stderr threshold (every line by
+// default; the game shows only warnings and errors unless asked to be verbose). Thread-safe;
+// worker threads may log.
+//
+//   engine::Debug::OpenLogFile(dataFolder / "poptower.log", &error);
+//   engine::Debug::SetStderrLevel(engine::LogLevel::Warning);
+//   Debug::Log("Success get server time");   // file and capture only
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +35,16 @@ public:
     static std::vector<std::string> CapturedTexts(LogLevel level);
     static bool CaptureContains(std::string_view fragment);
     static void ClearCaptured();
+
+    // Off: nothing reaches stderr. On: lines at or above the stderr level do.
     static void SetEchoToStderr(bool echo);
+    static void SetStderrLevel(LogLevel minimum);
+
+    // Appends every later line, with its UTC time and level, to `file` (made when missing).
+    // The file of the previous run is kept once, as "<name>.1". False with a message when the
+    // file cannot be opened; logging then goes on without it.
+    static bool OpenLogFile(const std::filesystem::path& file, std::string* error);
+    static void CloseLogFile();
 };
 
 } // namespace engine

@@ -30,6 +30,11 @@ bool SceneManager::IsRegistered(std::string_view name) {
     return s && s->IsRegistered(name);
 }
 
+std::vector<std::string> SceneManager::RegisteredSceneNames() {
+    auto* s = Sys();
+    return s ? s->RegisteredNames() : std::vector<std::string>{};
+}
+
 int SceneManager::sceneCountInBuildSettings() {
     auto* s = Sys();
     return s ? s->buildCount() : 0;

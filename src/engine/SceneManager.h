@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,8 @@ public:
     static void RegisterScene(std::string name, SceneBuilder builder, int buildIndex = -1);
     static bool IsRegistered(std::string_view name);
     static int sceneCountInBuildSettings();
+    // Names of the registered scenes in build-index order.
+    static std::vector<std::string> RegisteredSceneNames();
 
     // Queue a load; false (with an error logged) for an unknown scene.
     static bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -72,6 +72,18 @@ bool SceneSystem::IsRegistered(std::string_view name) const {
     return FindEntry(name) != nullptr;
 }
 
+std::vector<std::string> SceneSystem::RegisteredNames() const {
+    std::vector<const Entry*> sorted;
+    for (const auto& e : entries_)
+        sorted.push_back(e.get());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry* a, const Entry* b) { return a->buildIndex < b->buildIndex; });
+    std::vector<std::string> names;
+    for (const Entry* e : sorted)
+        names.push_back(e->name);
+    return names;
+}
+
 int SceneSystem::buildCount() const {
     return static_cast<int>(entries_.size());
 }

@@ -31,6 +31,7 @@ public:
     void Register(std::string name, SceneBuilder builder, int buildIndex);
     bool IsRegistered(std::string_view name) const;
     int buildCount() const;
+    std::vector<std::string> RegisteredNames() const; // by build index
 
     AsyncOperationPtr Load(std::string_view name, LoadSceneMode mode, bool async);
     AsyncOperationPtr Load(int buildIndex, LoadSceneMode mode, bool async);

@@ -145,6 +145,7 @@ public:
             return JsonReply(200, Json{{"ok", true},
                                        {"protocol", 1},
                                        {"version", POPTOWER_VERSION},
+                                       {"store", backend_.storeId()},
                                        {"openStreams", backend_.openStreams()}});
         }
         return ErrorReply(ApiError::NotFound("no such endpoint"));

@@ -1,6 +1,7 @@
 #include "server/Backend.h"
 
 #include "server/StoreCheck.h"
+#include "server/StoreIdentity.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +20,11 @@ std::filesystem::path Backend::AuthFile(const std::filesystem::path& dataDir) {
     return dataDir / "auth.db";
 }
 
+std::vector<std::filesystem::path> Backend::StoreFiles(const std::filesystem::path& dataDir) {
+    return {FileOf(dataDir, DatabaseKind::Common), FileOf(dataDir, DatabaseKind::User),
+            FileOf(dataDir, DatabaseKind::Ranking), AuthFile(dataDir)};
+}
+
 void Backend::EnsureDataDir(const std::filesystem::path& dataDir) {
     std::error_code ec;
     if (!std::filesystem::exists(dataDir, ec)) {
@@ -32,11 +38,13 @@ void Backend::EnsureDataDir(const std::filesystem::path& dataDir) {
 
 void Backend::open() {
     EnsureDataDir(settings_.dataDir);
-    // A damaged, empty or missing store is never served, nor replaced by a new empty one.
+    // A damaged, empty, missing or foreign store is never served, nor replaced by a new empty
+    // one; a sound folder from before identities is adopted here.
     if (auto findings = StoreCheck::Run(settings_.dataDir); !findings.empty()) {
         throw SqliteError("the stores in " + settings_.dataDir.string() + " cannot be served:\n" +
                           StoreCheck::Describe(findings));
     }
+    storeId_ = StoreIdentity::Establish(StoreFiles(settings_.dataDir));
     common_.open(FileOf(settings_.dataDir, DatabaseKind::Common));
     user_.open(FileOf(settings_.dataDir, DatabaseKind::User));
     ranking_.open(FileOf(settings_.dataDir, DatabaseKind::Ranking));

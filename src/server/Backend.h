@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace server {
 
@@ -45,6 +46,8 @@ public:
     void open();
 
     Database& database(DatabaseKind kind);
+    // The random id every file of this store carries; fixed once open() returned.
+    const std::string& storeId() const { return storeId_; }
     AuthService& auth() { return auth_; }
     FunctionRegistry& functions() { return functions_; }
     const Settings& settings() const { return settings_; }
@@ -68,6 +71,8 @@ public:
 
     static std::filesystem::path FileOf(const std::filesystem::path& dataDir, DatabaseKind kind);
     static std::filesystem::path AuthFile(const std::filesystem::path& dataDir);
+    // Every SQLite file of the store in a data folder.
+    static std::vector<std::filesystem::path> StoreFiles(const std::filesystem::path& dataDir);
     // The folder is made with mode 0700 when missing.
     static void EnsureDataDir(const std::filesystem::path& dataDir);
 
@@ -75,6 +80,7 @@ private:
     void closeStream(const std::string& uid);
 
     Settings settings_;
+    std::string storeId_;
     FunctionRegistry& functions_;
     Database common_{"common"};
     Database user_{"user"};

@@ -127,9 +127,17 @@ void SqliteConnection::open(const std::filesystem::path& file) {
     ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    exec("PRAGMA foreign_keys=ON");
+    // SQLite reads the file only here; a damaged or foreign file fails now, and the message
+    // must say which of the stores it is.
+    try {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA foreign_keys=ON");
+        exec("SELECT count(*) FROM sqlite_master");
+    } catch (const SqliteError& e) {
+        close();
+        throw SqliteError(file.string() + ": " + e.what());
+    }
 }
 
 void SqliteConnection::close() {

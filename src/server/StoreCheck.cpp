@@ -31,6 +31,14 @@ public:
         std::optional<std::string> first = text("PRAGMA quick_check");
         return first ? *first : error_;
     }
+    // The store identity the file carries, or empty (a file from before identities, or one
+    // that was never this store's).
+    std::string storeId() {
+        if (!hasTable("store_meta")) {
+            return {};
+        }
+        return text("SELECT value FROM store_meta WHERE key = 'store_id'").value_or("");
+    }
     bool hasTable(const std::string& name) {
         return count("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + name +
                      "'") > 0;
@@ -68,6 +76,7 @@ struct StoreFile {
     bool exists = false;
     bool sound = false;  // passed the checks of its own
     long long rows = -1; // leaves of player records (user) or signed-in players (auth)
+    std::string id; // the store identity it carries
 };
 
 } // namespace
@@ -120,6 +129,7 @@ std::vector<StoreCheck::Finding> StoreCheck::Run(const std::filesystem::path& da
             continue;
         }
         file->sound = true;
+        file->id = probe.storeId();
         if (file == &auth) {
             // Players who signed in (not only accounts the administrator made).
             file->rows =
@@ -131,6 +141,31 @@ std::vector<StoreCheck::Finding> StoreCheck::Run(const std::filesystem::path& da
     }
     if (present == 0) {
         return findings; // a new folder
+    }
+    // Once the store has its identity, every file carries it: a file that is missing, new or
+    // copied from elsewhere is not this store's.
+    const StoreFile* named = nullptr;
+    for (const StoreFile* file : files) {
+        if (!file->id.empty()) {
+            named = file;
+            break;
+        }
+    }
+    if (named != nullptr) {
+        for (const StoreFile* file : files) {
+            if (!file->exists) {
+                findings.push_back({file->path, "is missing (the other files carry the store's "
+                                                "identity)"});
+            } else if (file->sound && file->id.empty()) {
+                findings.push_back({file->path, "carries no store identity: it was made apart "
+                                                "from the store in " +
+                                                    named->path.filename().string()});
+            } else if (file->sound && file->id != named->id) {
+                findings.push_back({file->path, "belongs to another store than " +
+                                                    named->path.filename().string()});
+            }
+        }
+        return findings;
     }
     // The server makes all four files at its first start: once players have signed in,
     // every file must be there. Before that the folder may only be prepared (an operator

@@ -6,10 +6,11 @@
 namespace server {
 
 // What a data folder's four store files (common, user, ranking, auth) must be before a server
-// serves them: each passes SQLite's quick check and holds its tables, and none is missing or
-// empty beside the others (players' records without their accounts, or accounts without their
-// records). A folder with none of them is new. Run by the server at start and by
-// `poptower-server admin check`.
+// serves them: each passes SQLite's quick check and holds its tables, and all carry one store
+// identity (StoreIdentity), so a missing, empty or foreign file is refused. A folder with none
+// of them is new; a folder from before identities is accepted (and then adopted) when no file
+// is missing beside players who signed in or records without their accounts. Run by the
+// server at start and by `poptower-server admin check`.
 class StoreCheck {
 public:
     struct Finding {

@@ -14,7 +14,8 @@ std::optional<LaunchOptions> Parse(std::vector<const char*> args, std::string* e
 TEST(LaunchOptions, ReadsTheFrontEndsOptionsAndPassesSettingsOn) {
     std::string error;
     auto o = Parse({"--offscreen", "--frames", "12", "--screenshot", "a.png", "--scene", "Gallery",
-                    "--size", "720x1280", "--settings", "s.json", "--data-dir", "/tmp/x", "--mute"},
+                    "--size", "720x1280", "--settings", "s.json", "--data-dir", "/tmp/x", "--mute",
+                    "--verbose"},
                    &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->offscreen);
@@ -25,11 +26,13 @@ TEST(LaunchOptions, ReadsTheFrontEndsOptionsAndPassesSettingsOn) {
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->dataDir, "/tmp/x");
     EXPECT_TRUE(o->mute);
+    EXPECT_TRUE(o->verbose);
     EXPECT_EQ(o->passThrough, (std::vector<std::string>{"--settings", "s.json"}));
 
     auto defaults = Parse({}, &error);
     ASSERT_TRUE(defaults);
     EXPECT_FALSE(defaults->offscreen);
+    EXPECT_FALSE(defaults->verbose) << "stderr shows only warnings and errors";
     EXPECT_EQ(defaults->frames, -1) << "a window runs until the player quits";
     auto offscreen = Parse({"--offscreen"}, &error);
     EXPECT_EQ(offscreen->frames, LaunchOptions::kDefaultOffscreenFrames);

@@ -1,6 +1,10 @@
 // Data survives restarts and a killed server process.
 #include "ServerHarness.h"
 
+#include "server/Backend.h"
+#include "server/Sqlite.h"
+#include "server/StoreIdentity.h"
+
 #include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
@@ -29,6 +33,51 @@ TEST(DurabilityTest, DataAndSessionsSurviveARestart) {
     EXPECT_EQ(record.body["value"], Json::parse(R"({"coin": 5, "inventory": {"7": 2}})"));
     EXPECT_EQ(h.read("ranking", "ranking/" + p.uid + "/best", p.token).body["value"], 9);
     EXPECT_EQ(h.read("common", "aosVer", "").body["value"], POPTOWER_VERSION);
+}
+
+TEST(DurabilityTest, StoreIdentityLastsAcrossRestartsAndTellsStoresApart) {
+    Harness h;
+    std::string id = h.get("/health").body.value("store", "");
+    ASSERT_EQ(id.size(), 32u);
+    for (const auto& file : server::Backend::StoreFiles(h.options.dataDir)) {
+        EXPECT_EQ(server::StoreIdentity::Read(file), id) << file;
+    }
+    h.restart();
+    EXPECT_EQ(h.get("/health").body.value("store", ""), id);
+
+    Harness other;
+    EXPECT_NE(other.get("/health").body.value("store", ""), id);
+
+    // A file carried over from another store is refused, and named.
+    h.server.Stop();
+    other.server.Stop();
+    auto user = server::Backend::FileOf(h.options.dataDir, server::DatabaseKind::User);
+    std::filesystem::copy_file(
+        server::Backend::FileOf(other.options.dataDir, server::DatabaseKind::User), user,
+        std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(user.string() + "-wal");
+    std::filesystem::remove(user.string() + "-shm");
+    server::Server again;
+    EXPECT_EQ(again.Start(h.options), 0);
+    EXPECT_NE(again.error().find(user.string()), std::string::npos) << again.error();
+}
+
+TEST(DurabilityTest, FolderFromBeforeStoreIdsIsAdoptedKeepingItsData) {
+    Harness h;
+    Player p = h.signInAnonymously();
+    ASSERT_EQ(h.update("user", {{"users/" + p.uid + "/coin", 5}}, p.token).status, 200);
+    h.server.Stop();
+    for (const auto& file : server::Backend::StoreFiles(h.options.dataDir)) {
+        server::SqliteConnection c;
+        c.open(file);
+        c.exec("DROP TABLE store_meta");
+    }
+    h.restart();
+    std::string id = h.get("/health").body.value("store", "");
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(h.read("user", "users/" + p.uid + "/coin", p.token).body["value"], 5);
+    h.restart();
+    EXPECT_EQ(h.get("/health").body.value("store", ""), id) << "adopted once, then kept";
 }
 
 // Runs a server in a child process and reports its port through a pipe.

@@ -85,6 +85,20 @@ TEST(StoreCheckTest, BadStoresAreRefusedNamingTheFile) {
          [](const ServedFolder& f) { f.remove("ranking.db"); }, "is missing"},
         {"a missing auth.db", "auth.db", [](const ServedFolder& f) { f.remove("auth.db"); },
          "is missing"},
+        {"a new empty store in place of user.db", "user.db",
+         [](const ServedFolder& f) {
+             f.remove("user.db");
+             server::Database fresh("user");
+             fresh.open(f.file("user.db"));
+         },
+         "carries no store identity"},
+        {"another store's ranking.db", "ranking.db",
+         [](const ServedFolder& f) {
+             ServedFolder other;
+             f.remove("ranking.db");
+             fs::copy_file(other.file("ranking.db"), f.file("ranking.db"));
+         },
+         "belongs to another store"},
         {"not a store", "common.db",
          [](const ServedFolder& f) {
              f.remove("common.db");

@@ -3,11 +3,13 @@
 #include "engine/Debug.h"
 #include "engine/Driver.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/SpriteCatalog.h"
 #include "engine/render/Texture2D.h"
+#include "engine/sdl/ErrorScreen.h"
 #include "engine/sdl/FontBook.h"
 #include "engine/sdl/ImageCodec.h"
 #include "engine/sdl/MixerOutput.h"
@@ -374,6 +376,11 @@ int Frontend::Run(Driver& driver, int frames) {
     for (int n = 0; (frames < 0 || n < frames) && !quit_; ++n) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         Frame(driver);
+        const std::string& failure = driver.service<ApplicationService>().StartFailure();
+        if (!failure.empty()) {
+            const int rest = frames < 0 ? -1 : std::max(1, frames - n - 1);
+            return ShowError("The game cannot start", failure, kStartFailureStatus, rest);
+        }
         if (window_) {
             int fps = driver.service<ApplicationService>().TargetFrameRate();
             if (fps <= 0) {
@@ -395,6 +402,26 @@ int Frontend::Run(Driver& driver, int frames) {
         }
     }
     return 0;
+}
+
+int Frontend::ShowError(const std::string& title, const std::string& message, int status,
+                        int frames) {
+    Driver* before = Driver::Current();
+    int result = 0;
+    {
+        Driver screen;
+        Attach(screen);
+        const bool windowed = window_ != nullptr;
+        SceneManager::RegisterScene("Error",
+                                    [&](Scene) { BuildErrorScreen(title, message, windowed); });
+        SceneManager::LoadScene("Error");
+        quit_ = false;
+        result = Run(screen, frames < 0 ? -1 : std::max(1, frames));
+        Detach();
+    }
+    if (before)
+        before->MakeCurrent();
+    return result != 0 ? result : status;
 }
 
 bool Frontend::SaveScreenshot(const std::string& path, std::string& error) {

@@ -52,8 +52,19 @@ public:
     // One frame: events, a step of the Driver, drawing, presenting.
     void Frame(Driver& driver);
     // Frames until the player quits or the game asks to (frames < 0), or `frames` frames;
-    // then the screenshot when one was asked for. The process exit code.
+    // then the screenshot when one was asked for. The process exit code. When the game reports
+    // a start failure (ApplicationService::ReportStartFailure) the rest of the run shows it
+    // on the error screen and the status is kStartFailureStatus.
     int Run(Driver& driver, int frames);
+    static constexpr int kStartFailureStatus = 4;
+
+    // The plain error screen, on a Driver of its own, for `frames` frames (< 0: until the
+    // player closes the window), then the screenshot when one was asked for. Answers
+    // `status` (or 1 when the screenshot cannot be written). The caller logs the message.
+    int ShowError(const std::string& title, const std::string& message, int status, int frames);
+    int ShowError(const std::string& title, const std::string& message, int status) {
+        return ShowError(title, message, status, options_.frames);
+    }
 
     // Draws the Driver's current lists without stepping it.
     void Render();

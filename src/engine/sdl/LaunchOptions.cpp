@@ -45,6 +45,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             o.mute = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--verbose" || arg == "-v") {
+            o.verbose = true;
         } else if (arg == "--frames") {
             if (!value(v)) {
                 return std::nullopt;
@@ -111,6 +113,8 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --data-dir DIR       the player's data folder\n"
            "  --settings FILE      settings overriding data/settings.json\n"
            "  --mute               no sound\n"
+           "  --verbose, -v        every log line on stderr (default: warnings and errors)\n"
+           "  --help, -h           this text\n"
            "Mouse: press, drag and release as a finger; wheel or Ctrl+drag to pinch.\n"
            "Escape (or Backspace outside a text field) is the back key.\n";
 }

@@ -16,6 +16,7 @@ struct LaunchOptions {
     int width = 540, height = 960;
     bool mute = false;
     bool help = false;
+    bool verbose = false; // every log line on stderr, not only warnings and errors
     std::vector<std::string> passThrough;
 
     // Null with a message on a malformed command line.

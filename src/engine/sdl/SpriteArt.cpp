@@ -168,10 +168,12 @@ void BlockAll(Raster& r) {
     r.Fill(RoundBox(V(50, 14), V(30, 6), 6), pal::White.Alpha(0.22f));
 }
 
+// Thick enough to read at a 40-pixel cell, with a dark edge so it shows on yellow blocks too.
 void BlockFocus(Raster& r) {
-    const Shape frame = RoundBox(V(50, 50), V(46, 46), 22);
-    r.Stroke(frame, 7, Rgba::Hex(0xFFE45C));
-    r.Stroke(frame, 2.5f, pal::White);
+    const Shape frame = RoundBox(V(50, 50), V(41.5f, 41.5f), 20);
+    r.Stroke(frame, 17, pal::Navy.Alpha(0.8f));
+    r.Stroke(frame, 12, Rgba::Hex(0xFFE45C));
+    r.Stroke(frame, 3.5f, pal::White);
 }
 
 // ---- currencies and items ----

@@ -15,6 +15,9 @@ public:
     static void OpenURL(std::string_view url) { service().OpenURL(url); }
     static void Quit() { service().Quit(); }
     static bool isQuitRequested() { return service().IsQuitRequested(); }
+    static void ReportStartFailure(std::string message) {
+        service().ReportStartFailure(std::move(message));
+    }
     static std::string version() { return ApplicationService::Version(); }
     static SystemLanguage systemLanguage() { return service().GetSystemLanguage(); }
     static std::string region() { return service().Region(); }

@@ -45,6 +45,15 @@ public:
     bool IsQuitRequested() const { return quitCount_ > 0; }
     int QuitCount() const { return quitCount_; }
 
+    // The game cannot go on (its data is broken): the app loop stops stepping it, shows
+    // `message` on a plain error screen and on stderr, and exits with a failure status.
+    // The first report wins.
+    void ReportStartFailure(std::string message) {
+        if (startFailure_.empty())
+            startFailure_ = std::move(message);
+    }
+    const std::string& StartFailure() const { return startFailure_; }
+
     // The build's version text, e.g. "1.0.0".
     static std::string Version();
 
@@ -98,6 +107,7 @@ private:
     std::vector<std::string> openedUrls_;
     std::function<void(const std::string&)> urlOpener_;
     int quitCount_ = 0;
+    std::string startFailure_;
     LocaleInfo locale_;
     std::function<bool()> reachabilityProbe_;
     int targetFrameRate_ = -1;

@@ -33,6 +33,9 @@ std::filesystem::path FindResourceFolder() {
 }
 
 std::filesystem::path DefaultPersistentDataFolder() {
+    if (const char* home = std::getenv("POPTOWER_HOME"); home != nullptr && *home != '\0') {
+        return std::filesystem::absolute(home);
+    }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         return std::filesystem::path(xdg) / "poptower";
     }

@@ -8,8 +8,9 @@ namespace engine {
 // tree's data/ folder.
 std::filesystem::path FindResourceFolder();
 
-// Where a player's own files go when no setting names a folder: $XDG_DATA_HOME/poptower, else
-// ~/.local/share/poptower, else poptower-data in the working folder.
+// Where a player's own files go when neither --data-dir nor the "dataFolder" setting names a
+// folder: $POPTOWER_HOME, else $XDG_DATA_HOME/poptower, else ~/.local/share/poptower, else
+// poptower-data in the working folder.
 std::filesystem::path DefaultPersistentDataFolder();
 
 } // namespace engine

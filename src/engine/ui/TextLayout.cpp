@@ -2,8 +2,14 @@
 
 #include "engine/Driver.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace engine {
 
@@ -116,12 +122,13 @@ namespace {
 
 struct Glyph {
     std::string text; // one code point, or "\n"
+    char32_t cp = 0;
     bool bold = false;
     bool hasColor = false;
     Color color;
-    bool wide = false;
     bool space = false;
     bool newline = false;
+    bool breakBefore = false; // a line may start with this glyph
 };
 
 std::vector<Glyph> Parse(std::string_view text, bool rich, bool baseBold) {
@@ -171,8 +178,8 @@ std::vector<Glyph> Parse(std::string_view text, bool rich, bool baseBold) {
         if (g.hasColor)
             g.color = colors.back();
         g.newline = cp == '\n';
+        g.cp = cp;
         g.space = cp == ' ' || cp == '\t';
-        g.wide = IsWide(cp);
         out.push_back(std::move(g));
     }
     return out;
@@ -239,6 +246,70 @@ TextLine BuildLine(const std::vector<const Glyph*>& gs, int size) {
     return line;
 }
 
+// ICU's line breaker, made once per thread: building one loads its rules.
+icu::BreakIterator* LineBreaker() {
+    thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            made.reset();
+        return made;
+    }();
+    return breaker.get();
+}
+
+bool IsHangul(char32_t cp) {
+    UErrorCode status = U_ZERO_ERROR;
+    return uscript_getScript(static_cast<UChar32>(cp), &status) == USCRIPT_HANGUL;
+}
+
+// Where a line may break inside one paragraph (no newlines): ICU's line-break opportunities,
+// except that Korean breaks only at spaces. ICU offers a break between any two Hangul
+// syllables (keep-all included), which leaves "세요." alone on a line; Korean is written
+// with spaces between words, so a break next to Hangul is kept only after a space.
+void MarkParagraphBreaks(std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) {
+    if (end - begin < 2)
+        return;
+    icu::BreakIterator* breaker = LineBreaker();
+    if (!breaker) {
+        // No break rules: after spaces only.
+        for (std::size_t k = begin + 1; k < end; ++k)
+            glyphs[k].breakBefore = glyphs[k - 1].space && !glyphs[k].space;
+        return;
+    }
+    icu::UnicodeString text;
+    std::vector<int32_t> offsets; // UTF-16 offset of each glyph
+    offsets.reserve(end - begin);
+    for (std::size_t k = begin; k < end; ++k) {
+        offsets.push_back(text.length());
+        text.append(static_cast<UChar32>(glyphs[k].cp));
+    }
+    breaker->setText(text);
+    for (int32_t at = breaker->next(); at != icu::BreakIterator::DONE && at < text.length();
+         at = breaker->next()) {
+        auto found = std::lower_bound(offsets.begin(), offsets.end(), at);
+        if (found == offsets.end() || *found != at)
+            continue;
+        const Glyph& before = glyphs[begin + (found - offsets.begin()) - 1];
+        Glyph& after = glyphs[begin + (found - offsets.begin())];
+        if (!u_isUWhiteSpace(static_cast<UChar32>(before.cp)) &&
+            (IsHangul(before.cp) || IsHangul(after.cp)))
+            continue;
+        after.breakBefore = true;
+    }
+}
+
+void MarkBreaks(std::vector<Glyph>& glyphs) {
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k <= glyphs.size(); ++k) {
+        if (k == glyphs.size() || glyphs[k].newline) {
+            MarkParagraphBreaks(glyphs, begin, k);
+            begin = k + 1;
+        }
+    }
+}
+
 std::vector<TextLine> BreakLines(const std::vector<Glyph>& glyphs, int size, bool wrap,
                                  float maxWidth) {
     std::vector<TextLine> lines;
@@ -249,34 +320,33 @@ std::vector<TextLine> BreakLines(const std::vector<Glyph>& glyphs, int size, boo
         current.clear();
         currentWidth = 0;
     };
+    const float limit = maxWidth + 0.001f;
     std::size_t i = 0;
     while (i < glyphs.size()) {
-        const Glyph& g = glyphs[i];
-        if (g.newline) {
+        if (glyphs[i].newline) {
             endLine();
             ++i;
             continue;
         }
-        // A segment: one space, one wide character, or a word of narrow characters.
-        std::vector<const Glyph*> seg;
-        if (g.space || g.wide) {
-            seg.push_back(&g);
-            ++i;
-        } else {
-            while (i < glyphs.size() && !glyphs[i].newline && !glyphs[i].space && !glyphs[i].wide) {
-                seg.push_back(&glyphs[i]);
-                ++i;
-            }
-        }
-        float segWidth = MeasureGlyphs(seg, size);
-        if (!wrap || seg.front()->space || currentWidth + segWidth <= maxWidth + 0.001f) {
+        // A segment: what lies between two break opportunities, its trailing spaces included.
+        std::vector<const Glyph*> seg{&glyphs[i++]};
+        while (i < glyphs.size() && !glyphs[i].newline && !glyphs[i].breakBefore)
+            seg.push_back(&glyphs[i++]);
+        std::size_t inked = seg.size();
+        while (inked > 0 && seg[inked - 1]->space)
+            --inked;
+        // Trailing spaces may hang past the box's edge; they never count toward a line.
+        const float inkWidth =
+            MeasureGlyphs(std::vector<const Glyph*>(seg.begin(), seg.begin() + inked), size);
+        const float segWidth = inked == seg.size() ? inkWidth : MeasureGlyphs(seg, size);
+        if (!wrap || currentWidth + inkWidth <= limit) {
             current.insert(current.end(), seg.begin(), seg.end());
             currentWidth += segWidth;
             continue;
         }
         if (!current.empty()) {
             endLine();
-            if (segWidth <= maxWidth + 0.001f) {
+            if (inkWidth <= limit) {
                 current = seg;
                 currentWidth = segWidth;
                 continue;
@@ -285,7 +355,7 @@ std::vector<TextLine> BreakLines(const std::vector<Glyph>& glyphs, int size, boo
         // A word wider than the box is broken between characters.
         for (const Glyph* c : seg) {
             float w = GlyphWidth(*c, size);
-            if (!current.empty() && currentWidth + w > maxWidth + 0.001f)
+            if (!current.empty() && !c->space && currentWidth + w > limit)
                 endLine();
             current.push_back(c);
             currentWidth += w;
@@ -332,6 +402,7 @@ TextLayoutResult LayoutAtSize(const std::vector<Glyph>& glyphs, const TextSettin
 
 TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s, Vector2 box) {
     auto glyphs = Parse(text, s.richText, s.bold);
+    MarkBreaks(glyphs);
     if (!s.bestFit)
         return LayoutAtSize(glyphs, s, s.fontSize, box);
     int lo = std::max(1, s.bestFitMinSize), hi = std::max(lo, s.bestFitMaxSize);
@@ -345,6 +416,8 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
 
 Vector2 TextLayout::PreferredSize(std::string_view text, const TextSettings& s, float wrapWidth) {
     auto glyphs = Parse(text, s.richText, s.bold);
+    if (wrapWidth > 0)
+        MarkBreaks(glyphs);
     int size = s.bestFit ? s.bestFitMaxSize : s.fontSize;
     bool wrap = wrapWidth > 0 && s.horizontalOverflow == HorizontalWrapMode::Wrap;
     auto lines = BreakLines(glyphs, size, wrap, wrapWidth);

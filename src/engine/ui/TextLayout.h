@@ -3,6 +3,10 @@
 // end replaces with its fonts' real metrics; the headless default gives Latin characters half
 // the font size, CJK and Hangul the full size, and lines 1.15 times the font size.
 //
+// Lines break where ICU's line breaker allows (after spaces, between Japanese and Chinese
+// characters, never before closing punctuation), except that Korean breaks only at spaces, as
+// Korean is written; a word wider than the box is broken between characters.
+//
 // Rich text understands <b>...</b> and <color=#RRGGBB[AA]>...</color>; any other tag is shown
 // as written.
 #include "engine/Math.h"

@@ -19,7 +19,9 @@ public:
     void ClosePopUp(const std::string& _popUpId);
     bool IsNowOpen(const std::string& _popUpId) const;
     void OnOffPopUp(const std::string& _popUpId);
-    // Closes the open pop-up registered last; false when none is open.
+    // Closes the open pop-up registered last; false when none is open. True also when
+    // that pop-up refuses to close (a notice without close), so the back key goes no
+    // further.
     bool ClosePopUpLastLayer();
 
     // The registered pop-up with that id, or null.

@@ -17,6 +17,17 @@ void UI_PopUp_ButtonNotice::OpenPopUp(const std::any& sendData) {
     if (engine::Text* text = buttonText.get())
         text->text = data ? data->buttonString : std::string();
     callback = data ? data->callback : nullptr;
+    isClosable = !data || data->isClosable;
+    if (engine::GameObject* close = closeButton.get())
+        close->SetActive(isClosable);
+}
+
+void UI_PopUp_ButtonNotice::ClosePopUp() {
+    // Pressing the confirm button sets isClicked; an action that offers the notice again
+    // clears it, and the new offer stays.
+    if (!isClosable && !isClicked)
+        return;
+    UI_PopUp::ClosePopUp();
 }
 
 void UI_PopUp_ButtonNotice::ClickButton() {
@@ -30,7 +41,7 @@ void UI_PopUp_ButtonNotice::ClickButton() {
 }
 
 void UI_PopUp_ButtonNotice::ClickClosePopUp() {
-    if (isClicked)
+    if (isClicked || !isClosable)
         return;
     isClicked = true;
     ClosePopUp();
@@ -51,6 +62,7 @@ UI_PopUp_ButtonNotice* UI_PopUp_ButtonNotice::Create(engine::Transform* parent,
     notice->isVertical = false;
     notice->contentText = parts.content;
     notice->buttonText = label;
+    notice->closeButton = close->gameObject();
     ui_build::OnClick(confirm, notice, &UI_PopUp_ButtonNotice::ClickButton);
     ui_build::OnClick(close, notice, &UI_PopUp_ButtonNotice::ClickClosePopUp);
     parts.root->SetActive(true);

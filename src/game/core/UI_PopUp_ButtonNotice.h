@@ -11,25 +11,42 @@ struct ButtonNoticeData {
     std::string contentString;
     std::string buttonString;
     std::function<void()> callback;
+    // False for an offer the player has to take, such as a retry that nothing else would
+    // follow: the notice then shows no close button and stays open when closed by the back
+    // key or by id, so only its confirm button puts it away.
+    bool isClosable = true;
 
     ButtonNoticeData(std::string contentString, std::string buttonString,
                      std::function<void()> callback)
         : contentString(std::move(contentString)), buttonString(std::move(buttonString)),
           callback(std::move(callback)) {}
+
+    static ButtonNoticeData WithoutClose(std::string contentString, std::string buttonString,
+                                         std::function<void()> callback) {
+        ButtonNoticeData data(std::move(contentString), std::move(buttonString),
+                              std::move(callback));
+        data.isClosable = false;
+        return data;
+    }
 };
 
 // "ButtonNotice": a confirmation with a confirm button that runs an action and a close
-// button that does not. Each opening accepts one click.
+// button that does not (left out for a notice without close). Each opening accepts one
+// click.
 class UI_PopUp_ButtonNotice : public UI_PopUp {
 public:
     engine::Ref<engine::Text> contentText;
     engine::Ref<engine::Text> buttonText;
+    engine::Ref<engine::GameObject> closeButton;
     std::function<void()> callback;
     bool isClicked = false;
+    bool isClosable = true; // of the current opening
 
     // Takes a ButtonNoticeData; opened without one it shows empty texts and its confirm
     // button runs nothing.
     void OpenPopUp(const std::any& sendData = {}) override;
+    // Ignored for a notice without close until its confirm button has been pressed.
+    void ClosePopUp() override;
     void ClickButton();
     void ClickClosePopUp();
 

@@ -70,13 +70,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     assetBackRect->SetSizeDelta({0, 150});
     assetBackRect->SetAnchoredPosition({0, -75});
     auto* assetBackImage = AddImage(assetBack, "Shape_White", engine::Color(0.2f, 0.36f, 0.6f, 1));
-    engine::GameObject* bar = engine::GameObject::Create("AssetPanel", root->transform());
-    auto* barRect = bar->AddComponent<engine::RectTransform>();
-    barRect->SetAnchors({0, 1}, {1, 1});
-    barRect->SetSizeDelta({0, 150});
-    barRect->SetAnchoredPosition({0, -75});
-    auto* barGroup = bar->AddComponent<engine::CanvasGroup>();
-    UI_AssetPanel* assetBar = UI_AssetPanel::Create(bar->transform());
+    UI_AssetPanel* assetBar = UI_AssetPanel::Create(root->transform());
 
     auto* settings = AddIconButton(root->transform(), "TopSettingButton", "Button_Gray",
                                    "Glyph_Settings", {1, 1}, {-80, -230}, 120);
@@ -122,7 +116,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
 
     auto* c = root->AddComponent<S_LobbyUIController>();
-    c->assetPanel = barGroup;
+    c->assetPanel = assetBar;
     c->fadeImage = fadeImage;
     c->assetBackImage = assetBackImage;
     c->topSettingButtonImage = settings->gameObject()->GetComponent<engine::Image>();

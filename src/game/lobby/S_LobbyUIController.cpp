@@ -18,6 +18,7 @@
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_DBUser.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 #include "game/store/iap/M_IapManager.h"
 
@@ -91,15 +92,9 @@ void S_LobbyUIController::UpdatePossibleAchievementRewardAlarm() {
 }
 
 void S_LobbyUIController::ControlActiveTopAssetImage(bool isActive, float duration) {
-    auto* group = assetPanel.get();
-    if (!group)
-        return;
-    engine::Tween::Kill(group);
-    const float alpha = isActive ? 1.0f : 0.0f;
-    if (duration <= 0)
-        group->SetAlpha(alpha);
-    else
-        engine::Tween::Fade(group, alpha, duration);
+    // The bar's own fade, which leaves the graphics it lists as never fading alone.
+    if (UI_AssetPanel* bar = assetPanel.get())
+        bar->ControlActiveTopAssetImage(isActive, duration);
 }
 
 void S_LobbyUIController::ControlActiveFadeImage(bool isActive, std::function<void()> callback) {

@@ -9,7 +9,6 @@
 #include "engine/Signal.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +18,8 @@
 #include "game/core/data/C_AchievementDataBestScore.h"
 #include "game/core/data/OrderedTable.h"
 #include "game/lobby/ILobbyRecord.h"
+
+class UI_AssetPanel;
 
 // The lobby's scene controller: its start sequence (the duplicate-login watch, the resume
 // of an unfinished game, the name entry, the asset bar's fade-in, the rating prompt), the
@@ -31,7 +32,7 @@ public:
     static std::shared_ptr<ILobbyRecord> LobbyRecord();
 
     // Scene references.
-    engine::Ref<engine::CanvasGroup> assetPanel; // the asset bar's group
+    engine::Ref<UI_AssetPanel> assetPanel;
     engine::Ref<engine::Image> fadeImage;
     engine::Ref<engine::Image> assetBackImage;
     engine::Ref<engine::Image> topSettingButtonImage;

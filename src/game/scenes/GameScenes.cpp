@@ -1,9 +1,12 @@
 #include "game/scenes/GameScenes.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/services/Application.h"
+#include "engine/services/DataFolders.h"
 #include "engine/services/Settings.h"
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/clock/M_TimeManager.h"
@@ -36,6 +39,47 @@
 
 namespace {
 
+// Each sheet problem is already logged where it was found; the start failure shows them
+// all on the error screen with where the sheets live.
+bool ReportBrokenSheets(const std::vector<std::string>& dataErrors,
+                        const std::vector<std::string>& wordErrors) {
+    std::vector<std::string> errors = dataErrors;
+    errors.insert(errors.end(), wordErrors.begin(), wordErrors.end());
+    if (errors.empty())
+        return false;
+    constexpr std::size_t kShown = 12;
+    const std::string folder = engine::FindResourceFolder().string();
+    std::string message = "A data sheet could not be read:\n";
+    for (std::size_t i = 0; i < errors.size() && i < kShown; ++i)
+        message += "- " + errors[i] + "\n";
+    if (errors.size() > kShown)
+        message += "(and " + std::to_string(errors.size() - kShown) + " more in the log)\n";
+    message += "\nThe sheets are read from " + folder +
+               " (POPTOWER_DATA_DIR chooses another folder). Put back the sheets that came "
+               "with the game.";
+    Debug::LogError("The game data could not be read from " + folder +
+                    "; not starting. Put back the sheets that came with the game.");
+    engine::Application::ReportStartFailure(std::move(message));
+    return true;
+}
+
+// A game with broken tables would corrupt records as soon as it plays, and one without its
+// words shows none: when the managers (woken before it) found a broken sheet, the loader
+// beside it does not go on.
+class BootDataCheck final : public engine::Component {
+protected:
+    void Awake() override {
+        const M_DataManager* data = M_DataManager::Instance();
+        const LanguageManager* words = LanguageManager::Instance();
+        std::vector<std::string> none;
+        if (!ReportBrokenSheets(data ? data->sheetErrors() : none,
+                                words ? words->sheetErrors() : none))
+            return;
+        if (auto* loader = gameObject()->GetComponent<O_Load>())
+            loader->goOnStart = false;
+    }
+};
+
 void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
     M_DataManager::SetSingularEventDataFactory(
         [] { return std::shared_ptr<SingularEventData>(SingularEventData::Create()); });
@@ -46,14 +90,7 @@ void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
     if (settings)
         gameManager->ApplySettings(*settings);
     managers->AddComponent<M_EventManager>();
-    auto* data = managers->AddComponent<M_DataManager>();
-    // A game with broken tables would corrupt records as soon as it plays: refuse to go on.
-    if (!data->sheetErrors().empty()) {
-        for (const auto& e : data->sheetErrors())
-            Debug::LogError(e);
-        Debug::LogError("The game data could not be read; not starting.");
-        return;
-    }
+    managers->AddComponent<M_DataManager>();
     managers->AddComponent<LanguageManager>()->defaultLanguage = LanguageType::en;
     auto* sound = managers->AddComponent<M_SoundManager>();
     sound->AddLibraryClips();
@@ -85,7 +122,9 @@ void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
     managers->AddComponent<M_LocationManager>();
     C_DBUser::InstallRecordReaders();
 
-    auto* loader = engine::GameObject::Create("Loader")->AddComponent<O_Load>();
+    engine::GameObject* loaderObject = engine::GameObject::Create("Loader");
+    loaderObject->AddComponent<BootDataCheck>();
+    auto* loader = loaderObject->AddComponent<O_Load>();
     loader->goOnStart = true;
     loader->isAsync = false;
 }

@@ -14,6 +14,7 @@
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/backend/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/core/S_PopUpController.h"
+#include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/S_ResourceTable.h"
@@ -161,11 +162,13 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
         t->transform()->SetLocalScale({0, 0, 0});
         return t;
     };
-    engine::Text* scoreHeader = grows("ScoreHeaderText", {0, -80}, "SCORE", 40);
+    engine::Text* scoreHeader =
+        grows("ScoreHeaderText", {0, -80}, Translate::Text("인게임점수"), 40);
     ui->scoreHeaderTextTrans = scoreHeader->transform();
     ui->totalScoreText = grows("TotalScoreText", {0, -150}, "0", 64);
     ui->scoreTextTrans = ui->totalScoreText->transform();
-    ui->topScoreHeaderText = grows("TopScoreHeaderText", {0, -230}, "BEST", 34);
+    ui->topScoreHeaderText =
+        grows("TopScoreHeaderText", {0, -230}, Translate::Text("인게임최고점수"), 34);
     ui->highScoreHeaderTextTrans = ui->topScoreHeaderText->transform();
     ui->topScoreText = grows("TopScoreText", {0, -285}, "0", 44);
     ui->highScoreTextTrans = ui->topScoreText->transform();
@@ -199,8 +202,7 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     GameObject* banners = GameObject::Create("ShowPanel", root->transform());
     banners->AddComponent<engine::RectTransform>()->Stretch();
     auto* show = banners->AddComponent<UI_PopResultShowPanel>();
-    // The banners are drawn words, like the rest of the art: not translated.
-    auto banner = [&](const char* name, const char* word) {
+    auto banner = [&](const char* name, const std::string& word) {
         GameObject* go = GameObject::Create(name, banners->transform());
         Place(go, {0.5f, 0.5f}, {800, 200}, {0, 200});
         AddText(go, "Text", {0.5f, 0.5f}, {800, 200}, {0, 0}, word, 96)->fontStyle =
@@ -208,11 +210,11 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
         go->SetActive(false);
         return engine::Ref<GameObject>(go);
     };
-    show->goodPanel = banner("GoodPanel", "Good!");
-    show->coolPanel = banner("CoolPanel", "Cool!");
-    show->awesomePanel = banner("AwesomePanel", "Awesome!");
-    show->perfectPanel = banner("PerfectPanel", "Perfect!");
-    show->clearPanel = banner("ClearPanel", "Clear!");
+    show->goodPanel = banner("GoodPanel", Translate::Text("배너좋아요"));
+    show->coolPanel = banner("CoolPanel", Translate::Text("배너멋져요"));
+    show->awesomePanel = banner("AwesomePanel", Translate::Text("배너대단해요"));
+    show->perfectPanel = banner("PerfectPanel", Translate::Text("배너완벽해요"));
+    show->clearPanel = banner("ClearPanel", Translate::Text("배너클리어"));
     ui->showPanel = show;
 
     GameObject* description = GameObject::Create("ItemDescriptionPanel", root->transform());

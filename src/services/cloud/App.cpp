@@ -50,6 +50,8 @@ void App::CheckDependencies(std::function<void(DependencyStatus status)> done) {
             } else if (a.error || !jsonfields::Flag(a.body, "ok") ||
                        jsonfields::Integer(a.body, "protocol") != kProtocol) {
                 status = DependencyStatus::IncompatibleBackend;
+            } else {
+                connection_->AdoptStore(jsonfields::Text(a.body, "store"));
             }
             if (done) {
                 connection_->dispatcher().Post([done, status] { done(status); });

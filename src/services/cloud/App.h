@@ -44,7 +44,9 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Asks the backend whether it is there and speaks this client's protocol.
+    // Asks the backend whether it is there and speaks this client's protocol. Its answer also
+    // names the store, which decides whether the session stored by an earlier run is taken up
+    // (sign-in and requests ask for the store themselves when this was not called).
     void CheckDependencies(std::function<void(DependencyStatus status)> done);
 
     Auth& GetAuth() { return *auth_; }

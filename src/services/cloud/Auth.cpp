@@ -26,6 +26,17 @@ void Auth::Finish(AuthCallback done, Error error, User user) {
 }
 
 void Auth::SignIn(const char* target, const nlohmann::json& body, AuthCallback done) {
+    // The store is asked first so the session is stored with it.
+    connection_.ConfirmStore([this, target, body, done = std::move(done)](const Error& e) mutable {
+        if (e) {
+            Finish(std::move(done), e, User{});
+            return;
+        }
+        SendSignIn(target, body, std::move(done));
+    });
+}
+
+void Auth::SendSignIn(const char* target, const nlohmann::json& body, AuthCallback done) {
     connection_.SendAnonymous(http::Method::Post, target, body,
                               [this, done = std::move(done)](Answer a) mutable {
                                   if (a.error) {
@@ -39,6 +50,16 @@ void Auth::SignIn(const char* target, const nlohmann::json& body, AuthCallback d
 }
 
 void Auth::SignInAnonymously(AuthCallback done) {
+    connection_.ConfirmStore([this, done = std::move(done)](const Error& e) mutable {
+        if (e) {
+            Finish(std::move(done), e, User{});
+        } else {
+            ResumeOrSignInAnonymously(std::move(done));
+        }
+    });
+}
+
+void Auth::ResumeOrSignInAnonymously(AuthCallback done) {
     auto current = connection_.CurrentSession();
     if (!current || !UserOf(*current).IsAnonymous()) {
         SignIn("/auth/anonymous", nlohmann::json::object(), std::move(done));

@@ -53,6 +53,8 @@ public:
 
 private:
     void SignIn(const char* target, const nlohmann::json& body, AuthCallback done);
+    void SendSignIn(const char* target, const nlohmann::json& body, AuthCallback done);
+    void ResumeOrSignInAnonymously(AuthCallback done);
     void Finish(AuthCallback done, Error error, User user);
 
     Connection& connection_;

@@ -20,14 +20,9 @@ Connection::Connection(std::string baseUrl, std::filesystem::path sessionFile)
     while (!baseUrl_.empty() && baseUrl_.back() == '/') {
         baseUrl_.pop_back();
     }
-    if (auto stored = store_.Load(); stored && stored->backend == baseUrl_) {
-        Session s;
-        s.uid = stored->uid;
-        s.refreshToken = stored->refreshToken;
-        s.provider = stored->provider;
-        s.providers = stored->providers;
-        session_ = std::move(s); // no access token yet: the first request refreshes
-    }
+    // The port of an embedded backend changes every run; what the session belongs to is the
+    // store, which only the backend can tell.
+    stored_ = store_.Load();
 }
 
 Connection::~Connection() {
@@ -38,6 +33,52 @@ void Connection::Shutdown() {
     // The HTTP workers go first so nothing new reaches the callback thread.
     client_->Shutdown();
     dispatcher_.Stop();
+}
+
+void Connection::AdoptStore(const std::string& storeId) {
+    std::lock_guard lock(mutex_);
+    if (storeId_) {
+        return;
+    }
+    storeId_ = storeId;
+    std::optional<StoredSession> stored;
+    stored.swap(stored_);
+    if (!stored || session_) {
+        return; // nothing stored, or signed in meanwhile
+    }
+    bool same = stored->store.empty() ? stored->backend == baseUrl_ : stored->store == storeId;
+    if (!same) {
+        return; // another store's session: a sign-in here replaces the file
+    }
+    Session s;
+    s.uid = stored->uid;
+    s.refreshToken = stored->refreshToken;
+    s.provider = stored->provider;
+    s.providers = stored->providers;
+    session_ = std::move(s); // no access token yet: the first request refreshes
+    ++generation_;
+    if (stored->store != storeId) {
+        Persist(*session_); // an older file learns its store
+    }
+}
+
+void Connection::ConfirmStore(std::function<void(const Error& error)> then) {
+    bool known = false;
+    {
+        std::lock_guard lock(mutex_);
+        known = storeId_.has_value();
+    }
+    if (known) {
+        then(Error{});
+        return;
+    }
+    SendAnonymous(http::Method::Get, "/health", std::nullopt,
+                  [this, then = std::move(then)](Answer a) {
+                      if (!a.error) {
+                          AdoptStore(Text(a.body, "store"));
+                      }
+                      then(a.error);
+                  });
 }
 
 std::optional<Connection::Session> Connection::CurrentSession() const {
@@ -63,6 +104,7 @@ Error Connection::AdoptSignIn(const nlohmann::json& answer) {
     {
         std::lock_guard lock(mutex_);
         session_ = s;
+        stored_.reset();
         ++generation_;
         Persist(s);
         // Requests waiting on an older session's refresh continue with this one.
@@ -105,7 +147,8 @@ std::optional<Connection::Session> Connection::ClearSession() {
 }
 
 void Connection::Persist(const Session& s) {
-    StoredSession stored{baseUrl_, s.uid, s.refreshToken, s.provider, s.providers};
+    StoredSession stored{
+        baseUrl_, storeId_.value_or(std::string()), s.uid, s.refreshToken, s.provider, s.providers};
     store_.Save(stored); // a session that cannot be kept still works for this run
 }
 
@@ -114,9 +157,12 @@ void Connection::WithToken(const std::string& staleToken, TokenCallback done) {
     std::string refreshToken;
     std::string token;
     bool answerNow = false;
+    bool confirm = false;
     {
         std::lock_guard lock(mutex_);
-        if (!session_) {
+        if (!session_ && stored_ && !storeId_) {
+            confirm = true; // a stored session may still be this store's
+        } else if (!session_) {
             answerNow = true; // signed out: go without a token and let the backend decide
         } else if (!session_->accessToken.empty() &&
                    std::chrono::steady_clock::now() < session_->accessExpiry &&
@@ -132,6 +178,16 @@ void Connection::WithToken(const std::string& staleToken, TokenCallback done) {
             generation = generation_;
             refreshToken = session_->refreshToken;
         }
+    }
+    if (confirm) {
+        ConfirmStore([this, staleToken, done = std::move(done)](const Error& e) mutable {
+            if (e) {
+                done(e, std::string());
+            } else {
+                WithToken(staleToken, std::move(done));
+            }
+        });
+        return;
     }
     if (answerNow) {
         done(Error{}, token);

@@ -55,7 +55,15 @@ public:
     http::Client& client() { return *client_; }
     const std::string& baseUrl() const { return baseUrl_; }
 
+    // Nothing until the backend has told which store it serves (`ConfirmStore`, or the
+    // dependency check through `AdoptStore`): a stored session is taken up only then.
     std::optional<Session> CurrentSession() const;
+    // Takes up the session stored by an earlier run when it belongs to `storeId` (a session
+    // stored before ids counts when it was made through this same address).
+    void AdoptStore(const std::string& storeId);
+    // Asks the backend for its store once, then runs `then` (with the error when it could not
+    // be asked; the stored session then stays untouched).
+    void ConfirmStore(std::function<void(const Error& error)> then);
     // Takes the session of a sign-in answer and stores it.
     Error AdoptSignIn(const nlohmann::json& answer);
     void SetProviders(const std::vector<std::string>& providers);
@@ -94,6 +102,9 @@ private:
 
     mutable std::mutex mutex_;
     std::optional<Session> session_;
+    // The session an earlier run stored, until the backend's store is known.
+    std::optional<StoredSession> stored_;
+    std::optional<std::string> storeId_;
     std::uint64_t generation_ = 0;
     bool refreshing_ = false;
     std::vector<TokenCallback> waiters_;

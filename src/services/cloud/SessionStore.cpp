@@ -31,6 +31,7 @@ std::optional<StoredSession> SessionStore::Load() const {
         return (it != j.end() && it->is_string()) ? it->get<std::string>() : std::string();
     };
     s.backend = str("backend");
+    s.store = str("store");
     s.uid = str("uid");
     s.refreshToken = str("refreshToken");
     s.provider = str("provider");
@@ -58,11 +59,9 @@ bool SessionStore::Save(const StoredSession& session, std::string* error) const 
     if (file_.has_parent_path()) {
         std::filesystem::create_directories(file_.parent_path(), ec);
     }
-    nlohmann::json j = {{"backend", session.backend},
-                        {"uid", session.uid},
-                        {"refreshToken", session.refreshToken},
-                        {"provider", session.provider},
-                        {"providers", session.providers}};
+    nlohmann::json j = {{"backend", session.backend},   {"store", session.store},
+                        {"uid", session.uid},           {"refreshToken", session.refreshToken},
+                        {"provider", session.provider}, {"providers", session.providers}};
     std::string text = j.dump();
     std::filesystem::path temp = file_;
     temp += ".tmp";

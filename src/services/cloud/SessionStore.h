@@ -10,7 +10,8 @@ namespace cloud {
 // token that signs them in again. The file is readable by its owner only and
 // is replaced atomically, so a crash never leaves half a session behind.
 struct StoredSession {
-    std::string backend; // the base URL the session belongs to
+    std::string backend; // the base URL it was made through
+    std::string store;   // the identity of the store it belongs to (empty in older files)
     std::string uid;
     std::string refreshToken;
     std::string provider;

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <deque>
+#include <fstream>
 #include <set>
 #include <thread>
+
+#include "support/TempDir.h"
 
 using namespace engine;
 using namespace coretest;
@@ -246,3 +249,43 @@ TEST(RandomTest, SeededSourcesRepeatAndNamedSourcesAreSeparate) {
 }
 
 } // namespace
+
+TEST(DebugTest, LogFileTakesEveryLineAndStderrOnlyFromItsLevel) {
+    testsupport::TempDir dir;
+    const auto file = dir.path() / "game.log";
+    {
+        std::ofstream previous(file);
+        previous << "last run\n";
+    }
+    std::string error;
+    ASSERT_TRUE(Debug::OpenLogFile(file, &error)) << error;
+    Debug::SetStderrLevel(LogLevel::Warning);
+    testing::internal::CaptureStderr();
+    Debug::Log("Success get server time");
+    Debug::LogWarning("careful");
+    Debug::LogError("broken");
+    const std::string shown = testing::internal::GetCapturedStderr();
+    Debug::SetStderrLevel(LogLevel::Info);
+    Debug::CloseLogFile();
+    Debug::Log("after the file closed");
+
+    EXPECT_EQ(shown, "[warning] careful\n[error] broken\n");
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    // "YYYY-MM-DD HH:MM:SS.mmm " and the line as the game words it.
+    for (const auto& line : lines)
+        EXPECT_EQ(line[4], '-') << line;
+    EXPECT_EQ(lines[0].substr(24), "Success get server time");
+    EXPECT_EQ(lines[1].substr(24), "[warning] careful");
+    EXPECT_EQ(lines[2].substr(24), "[error] broken");
+    std::ifstream kept(dir.path() / "game.log.1");
+    std::string keptLine;
+    std::getline(kept, keptLine);
+    EXPECT_EQ(keptLine, "last run");
+
+    EXPECT_FALSE(Debug::OpenLogFile(dir.path() / "no-such-folder" / "game.log", &error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos);
+}

@@ -32,28 +32,64 @@ std::vector<std::string> LineTexts(const TextLayoutResult& r) {
 
 } // namespace
 
-TEST(TextLayoutLines, WrapsAtSpacesBreaksLongWordsAndKeepsNewlines) {
-    UiScene scene;
-    FixedMetrics();
+// Size 10 with the fixed metrics, lines never cut off.
+TextSettings Wrapping() {
     TextSettings s;
     s.fontSize = 10;
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    struct Case {
-        const char* text;
-        float width;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"one two three", 80, {"one two", "three"}}, {"one two three", 200, {"one two three"}},
-        {"abcdefghij", 40, {"abcd", "efgh", "ij"}},  {"first\nsecond", 200, {"first", "second"}},
-        {"가나다라마", 30, {"가나다", "라마"}}, // CJK breaks between any two characters
-    };
-    for (const Case& c : cases) {
+    return s;
+}
+
+struct LinesCase {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+};
+
+void ExpectLines(const std::vector<LinesCase>& cases) {
+    for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(LineTexts(TextLayout::Layout(c.text, s, {c.width, 100})), c.lines);
+        EXPECT_EQ(LineTexts(TextLayout::Layout(c.text, Wrapping(), {c.width, 400})), c.lines);
     }
+}
+
+TEST(TextLayoutLines, WrapsAtSpacesBreaksLongWordsAndKeepsNewlines) {
+    UiScene scene;
+    FixedMetrics();
+    ExpectLines({
+        {"one two three", 80, {"one two", "three"}},
+        {"one two three", 200, {"one two three"}},
+        {"abcdefghij", 40, {"abcd", "efgh", "ij"}},
+        {"first\nsecond", 200, {"first", "second"}},
+        {"Tap it, then (tap again)", 130, {"Tap it, then", "(tap again)"}},
+        // A Korean word wider than the box still breaks between characters.
+        {"가나다라마", 30, {"가나다", "라마"}},
+    });
+    TextSettings s = Wrapping();
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     EXPECT_EQ(LineTexts(TextLayout::Layout("one two three", s, {40, 100})).size(), 1u);
+}
+
+// Korean breaks only at spaces; Japanese and Chinese break between characters, but a line
+// never starts with closing punctuation.
+TEST(TextLayoutLines, BreaksByLanguage) {
+    UiScene scene;
+    FixedMetrics();
+    ExpectLines({
+        {"한번 보세요.", 50, {"한번", "보세요."}},
+        {"상자 10개를 모으세요", 60, {"상자", "10개를", "모으세요"}},
+        {"これはテストです", 30, {"これは", "テスト", "です"}},
+        {"テストです。", 50, {"テストで", "す。"}},
+        {"这是一个测试", 40, {"这是一个", "测试"}},
+        {"好吗？好的。", 20, {"好", "吗？", "好", "的。"}},
+    });
+    // Wherever the edge falls, "보세요." stays whole once the box can hold it.
+    for (float width = 40; width <= 160; width += 5) {
+        SCOPED_TRACE(width);
+        auto lines =
+            LineTexts(TextLayout::Layout("잠깐만 이것 좀 보세요.", Wrapping(), {width, 400}));
+        EXPECT_NE(lines.back().find("보세요."), std::string::npos);
+    }
 }
 
 TEST(TextLayoutLines, AlignmentPlacesLinesInTheBox) {

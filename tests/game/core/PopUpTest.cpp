@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,46 @@ TEST_F(PopUpTest, ButtonNoticeRunsItsActionOncePerOpening) {
     Wait(0.3);
     EXPECT_TRUE(controller->ClosePopUpLastLayer());
     EXPECT_EQ(confirmed, 1);
+}
+
+// An offer the player must take (a retry): no close button, and neither the last-layer
+// close nor a close by id puts it away; only its button does.
+TEST_F(PopUpTest, ANoticeWithoutCloseEndsOnlyThroughItsButton) {
+    constexpr const char* kClose = "Canvas/ButtonNotice/Panel/CloseButton";
+    auto* notice = static_cast<UI_PopUp_ButtonNotice*>(Get("ButtonNotice"));
+    int retries = 0;
+    std::function<void()> retry = [&] {
+        // The first retry fails at once and offers itself again.
+        if (++retries == 1)
+            controller->OpenPopUp("ButtonNotice",
+                                  ButtonNoticeData::WithoutClose("Failed", "Retry", retry));
+    };
+    controller->OpenPopUp("ButtonNotice", ButtonNoticeData::WithoutClose("Failed", "Retry", retry));
+    Wait(0.3);
+    EXPECT_FALSE(engine::ui::TapButton(kClose)) << "a close is offered";
+    notice->ClickClosePopUp();
+    EXPECT_TRUE(controller->ClosePopUpLastLayer()) << "the back key is taken, not passed on";
+    controller->ClosePopUp("ButtonNotice");
+    Wait(0.3);
+    EXPECT_TRUE(notice->isNowOpen);
+    EXPECT_TRUE(notice->gameObject()->activeSelf());
+    EXPECT_EQ(retries, 0);
+
+    EXPECT_TRUE(engine::ui::TapButton("Canvas/ButtonNotice/Panel/ConfirmButton"));
+    Wait(0.3);
+    EXPECT_EQ(retries, 1);
+    EXPECT_TRUE(notice->isNowOpen) << "the offer made again by the retry was put away";
+    EXPECT_TRUE(engine::ui::TapButton("Canvas/ButtonNotice/Panel/ConfirmButton"));
+    Wait(0.3);
+    EXPECT_EQ(retries, 2);
+    EXPECT_FALSE(notice->isNowOpen);
+    EXPECT_FALSE(notice->gameObject()->activeSelf());
+
+    // The next ordinary notice offers its close again.
+    controller->OpenPopUp("ButtonNotice", ButtonNoticeData("Buy it?", "OK", [] {}));
+    Wait(0.3);
+    EXPECT_TRUE(engine::ui::TapButton(kClose));
+    EXPECT_FALSE(notice->isNowOpen);
 }
 
 TEST_F(PopUpTest, NoticesOpenedWithoutTheirDataShowEmptyTexts) {

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "../backend/login/LaunchWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UiActions.h"
 #include "game/backend/popups/UI_PopUp_SetName.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_DBUser.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/assets/UI_AssetPanel.h"
 
 namespace launchtest {
 namespace {
@@ -54,6 +60,47 @@ TEST(LobbyStart, TheBackKeyClosesTheTopPopUp) {
     engine::Input::system()->Enqueue(engine::InputEvent::KeyPress(engine::KeyCode::Escape));
     world.driver().Step(kFrame);
     EXPECT_FALSE(IsOpen("SetName"));
+}
+
+// The lobby fades the asset bar with the bar's own fade: the graphics the bar lists as
+// never fading (the slots' translucent plates) keep their alpha through the start's
+// fade-in and the start pop-up's fade-out; everything else shown under the bar goes to 1
+// and to 0.
+TEST(LobbyStart, TheAssetBarFadesAllButItsListedGraphics) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "bar");
+    EnterLobby(world, TutorialProgress::Complete);
+    auto* bar = engine::FindObjectOfType<UI_AssetPanel>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->noneFadeGraphics.empty());
+    auto kept = [bar](const engine::Graphic* g) {
+        return std::any_of(bar->noneFadeGraphics.begin(), bar->noneFadeGraphics.end(),
+                           [g](const auto& k) { return k.get() == g; });
+    };
+    // What the player sees: the graphic's alpha under every group above it.
+    auto shown = [](const engine::Graphic* g) {
+        return g->color.a * engine::CanvasGroup::EffectOn(g->gameObject()).alpha;
+    };
+    const auto graphics = bar->gameObject()->GetComponentsInChildren<engine::Graphic>();
+    std::map<const engine::Graphic*, float> own;
+    for (const engine::Graphic* g : graphics) {
+        SCOPED_TRACE(g->gameObject()->name());
+        if (kept(g)) {
+            own[g] = g->color.a;
+            EXPECT_FLOAT_EQ(shown(g), 0.85f);
+        } else {
+            EXPECT_FLOAT_EQ(shown(g), 1);
+        }
+    }
+    EXPECT_EQ(own.size(), bar->noneFadeGraphics.size());
+
+    // The start pop-up's fade-out before its scene change.
+    S_LobbyUIController::Instance()->ControlActiveTopAssetImage(false, 0.1f);
+    world.Advance(0.5);
+    for (const engine::Graphic* g : graphics) {
+        SCOPED_TRACE(g->gameObject()->name());
+        EXPECT_FLOAT_EQ(shown(g), kept(g) ? own[g] : 0.0f);
+    }
 }
 
 TEST(LobbyStart, ANameThatFollowsTheRuleIsSavedAndClosesTheEntry) {

@@ -222,10 +222,12 @@ TEST_F(SingularEventDataTest, WithoutTheMarketingSdkTheLoginCallsOnlyLog) {
     ASSERT_EQ(Morvane::CrossPromotion::Instance(), nullptr);
     Morvane::CrossPromotion::addShowAdsToQueue();
     Morvane::CrossPromotion::showPrivacyWindow(true);
-    EXPECT_EQ(Debug::CapturedTexts(engine::LogLevel::Error),
+    // The SDK is not part of the game yet: its absence is the normal start, not an error.
+    EXPECT_EQ(Debug::CapturedTexts(engine::LogLevel::Info),
               (std::vector<std::string>{
                   "[MORVANE] E : CrossPromotion is null. isInterstitialShowable return true.",
                   "[MORVANE] E : Null Instance. showPrivacyWindow() will NOT be executed."}));
+    EXPECT_TRUE(Debug::CapturedTexts(engine::LogLevel::Error).empty());
 }
 
 } // namespace

@@ -111,9 +111,13 @@ TEST(MainGameRoundTrip, StartPlayTheResultAndBackToTheLobby) {
               server::Json(coinsBefore + game.coins));
     EXPECT_EQ(backend.Read(DatabaseKind::User, me + "/key"), server::Json(keysBefore + game.keys));
     EXPECT_EQ(backend.Read(DatabaseKind::User, me + "/heart"), server::Json(heartsBefore - 1));
-    // The boards are written beside the batch; give them the time they need.
-    ASSERT_TRUE(world.StepUntil(
-        [&] { return !backend.Read(DatabaseKind::Ranking, "countryScore/KR").is_null(); }));
+    // The three boards are written beside the batch, each by its own transaction; give them
+    // the time they need.
+    ASSERT_TRUE(world.StepUntil([&] {
+        return !backend.Read(DatabaseKind::Ranking, "countryScore/KR").is_null() &&
+               !backend.Read(DatabaseKind::Ranking, "ranking/" + uid).is_null() &&
+               !backend.Read(DatabaseKind::Ranking, "countryRanking/KR/" + uid).is_null();
+    }));
     const server::Json world_ = backend.Read(DatabaseKind::Ranking, "ranking/" + uid);
     EXPECT_EQ(world_["best"], server::Json(game.score));
     EXPECT_EQ(world_["country"], server::Json("KR"));

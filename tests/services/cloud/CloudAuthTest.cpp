@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "server/Admin.h"
+#include "server/Backend.h"
+#include "server/StoreIdentity.h"
 #include "services/cloud/CloudFixture.h"
 #include "services/cloud/SessionStore.h"
 
@@ -47,7 +49,11 @@ TEST(CloudAuthTest, AnonymousPlayerKeepsTheUidAcrossRestarts) {
     EXPECT_EQ(st.st_mode & 0777, 0600);
 
     auto again = backend.NewApp("player");
-    EXPECT_EQ(again->GetAuth().CurrentUid(), uid) << "the stored user is known at start";
+    EXPECT_EQ(again->GetAuth().CurrentUid(), "") << "taken up before the backend named its store";
+    testsupport::Waiter<cloud::DependencyStatus> checked;
+    again->CheckDependencies([&](cloud::DependencyStatus s) { checked.Push(s); });
+    ASSERT_TRUE(checked.WaitOne(kDeadline));
+    EXPECT_EQ(again->GetAuth().CurrentUid(), uid) << "the stored user is known after the check";
     auto user = SignInAnonymously(*again);
     EXPECT_EQ(user.uid, uid);
     EXPECT_FALSE(user.isNewUser);
@@ -56,6 +62,67 @@ TEST(CloudAuthTest, AnonymousPlayerKeepsTheUidAcrossRestarts) {
 
     auto elsewhere = backend.NewApp("another-install");
     EXPECT_NE(SignInAnonymously(*elsewhere).uid, uid);
+}
+
+std::string StoreOf(const Backend& backend) {
+    return server::StoreIdentity::Read(server::Backend::AuthFile(backend.options.dataDir));
+}
+
+// The embedded backend takes a new port every run: the session belongs to the store.
+TEST(CloudAuthTest, StoredSessionFollowsTheStoreNotTheAddress) {
+    Backend backend;
+    std::string uid = SignInAnonymously(*backend.NewApp("player")).uid;
+    auto stored = cloud::SessionStore(backend.Folder("player") / "cloud_session.json").Load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->store, StoreOf(backend));
+    EXPECT_EQ(stored->store.size(), 32u);
+
+    std::string firstUrl = backend.Url();
+    backend.server.Stop();
+    do { // the same folder on another port
+        backend.port = backend.server.Start(backend.options);
+        ASSERT_NE(backend.port, 0) << backend.server.error();
+    } while (backend.Url() == firstUrl && (backend.server.Stop(), true));
+    auto user = SignInAnonymously(*backend.NewApp("player"));
+    EXPECT_EQ(user.uid, uid);
+    EXPECT_FALSE(user.isNewUser);
+
+    // Another store on the very same address is never signed in to with this one's session.
+    const std::string movedUrl = backend.Url();
+    backend.server.Stop();
+    Backend other([&](server::Server::Options& o) { o.port = backend.port; });
+    ASSERT_EQ(other.Url(), movedUrl);
+    cloud::App strangerApp(cloud::Config{other.Url(), backend.Folder("player")});
+    auto stranger = SignInAnonymously(strangerApp);
+    EXPECT_NE(stranger.uid, uid);
+    EXPECT_TRUE(stranger.isNewUser);
+}
+
+TEST(CloudAuthTest, SessionStoredBeforeStoreIdsIsKeptOnlyForItsAddress) {
+    struct Case {
+        const char* name;
+        bool sameAddress;
+        bool kept;
+    };
+    for (const Case& c : {Case{"same address", true, true}, Case{"other address", false, false}}) {
+        SCOPED_TRACE(c.name);
+        Backend backend;
+        std::string uid = SignInAnonymously(*backend.NewApp("player")).uid;
+        auto file = backend.Folder("player") / "cloud_session.json";
+        auto old = cloud::SessionStore(file).Load();
+        ASSERT_TRUE(old);
+        old->store.clear(); // as an older client wrote it
+        if (!c.sameAddress) {
+            old->backend = "http://127.0.0.1:1";
+        }
+        ASSERT_TRUE(cloud::SessionStore(file).Save(*old));
+
+        auto user = SignInAnonymously(*backend.NewApp("player"));
+        EXPECT_EQ(user.uid == uid, c.kept);
+        auto now = cloud::SessionStore(file).Load();
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->store, StoreOf(backend)) << "the file learns its store";
+    }
 }
 
 TEST(CloudAuthTest, SignOutForgetsTheSession) {

@@ -405,9 +405,10 @@ void S_LogInUIController::ShowRetry(std::function<void()> retry) {
         retry();
         return;
     }
-    notice->OpenPopUp(ButtonNoticeData(Translate::Text(kRetryTextKey),
-                                       Translate::Text(kRetryButtonKey),
-                                       Guard([retry] { retry(); })));
+    // Without close: a put-away offer would leave the player with nothing to press.
+    notice->OpenPopUp(ButtonNoticeData::WithoutClose(Translate::Text(kRetryTextKey),
+                                                     Translate::Text(kRetryButtonKey),
+                                                     Guard([retry] { retry(); })));
 }
 
 void S_LogInUIController::OnDeadline() {
@@ -547,8 +548,9 @@ S_LogInUIController* S_LogInUIController::Create(engine::Transform* canvas) {
     AddImage(roof, "Tower_Roof", white);
     engine::GameObject* titleText = engine::GameObject::Create("TitleText", title->transform());
     Place(titleText, {0.5f, 0}, {900, 200}, {0, 120});
-    AddText(titleText, "Pop Tower", 140, engine::Color(1, 0.97f, 0.88f, 1))->fontStyle =
-        engine::Text::FontStyle::Bold;
+    // Deep navy: a pale title would melt into the sky behind it.
+    AddText(titleText, Translate::Text("게임타이틀"), 140, engine::Color(0.11f, 0.2f, 0.42f, 1))
+        ->fontStyle = engine::Text::FontStyle::Bold;
 
     engine::GameObject* busy = engine::GameObject::Create("LoadingImage", root->transform());
     Place(busy, {0.5f, 0.3f}, {120, 120}, {0, 0});
@@ -559,7 +561,7 @@ S_LogInUIController* S_LogInUIController::Create(engine::Transform* canvas) {
     auto* play = AddLoginButton(root->transform(), "GooglePlayLogInButton", "Button_Blue",
                                 Translate::Text("구글플레이"), -440);
     auto* ios = AddLoginButton(root->transform(), "GameCenterLogInButton", "Button_Gray",
-                               "Game Center", -620);
+                               Translate::Text("게임센터"), -620);
 
     engine::GameObject* bar = engine::GameObject::Create("LoadingBar", root->transform());
     Place(bar, {0.5f, 0.12f}, {800, 56}, {0, 0});

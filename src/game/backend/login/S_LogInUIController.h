@@ -22,7 +22,7 @@ class UI_PopUp_ButtonNotice;
 // Runs the cold start from the login scene to the lobby: network, privacy step, server
 // time, backend start, app-version check, sign-in, the player record and the lobby load.
 // Every wait that a failure might never end has a deadline; a step that fails or runs out
-// shows a notice whose button retries that step.
+// shows a notice whose button retries that step, and which nothing else puts away.
 class S_LogInUIController : public L_Singletone<S_LogInUIController> {
 public:
     enum class LaunchState {

@@ -95,10 +95,12 @@ void LanguageManager::SetWords(std::vector<Word> words) {
 void LanguageManager::GetSheetData() {
     LocalizationSheet loaded;
     const LocalizationSheet* sheet = localizationSheetData ? &*localizationSheetData : nullptr;
+    sheetErrors_.clear();
     if (!sheet) {
         auto read = LocalizationSheet::Load();
         for (const std::string& error : read.errors)
             Debug::LogError(error);
+        sheetErrors_ = std::move(read.errors);
         loaded = std::move(read.sheet);
         sheet = &loaded;
     }

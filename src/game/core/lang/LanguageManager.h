@@ -62,6 +62,8 @@ public:
     // Problems in the sheet are logged as errors; the rows that are sound are used.
     void GetSheetData();
     const std::vector<Word>& words() const { return words_; }
+    // What the last GetSheetData found wrong, one line per problem naming the file and row.
+    const std::vector<std::string>& sheetErrors() const { return sheetErrors_; }
     void SetWords(std::vector<Word> words);
 
     // The language a device language maps to: Korean ko, Japanese jp, any Chinese cn,
@@ -77,6 +79,7 @@ private:
     bool ChooseFont(LanguageType lan, std::string& out, bool logFallback) const;
 
     std::vector<Word> words_;
+    std::vector<std::string> sheetErrors_;
     // Id -> index of its first word.
     std::unordered_map<std::string, int> index_;
 };

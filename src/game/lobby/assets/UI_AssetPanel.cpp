@@ -196,9 +196,10 @@ engine::Routine UI_AssetPanel::HeartTimer(int nowEnergy, float remainToAimTime) 
         if (span > 0) {
             panel->SetCountdownText(FormatCountdown(span));
         } else {
-            // A period adds one to the hearts held now: a heart granted elsewhere while the
-            // countdown ran is kept, not overwritten by the count the countdown began with.
-            nowEnergy = std::max(nowEnergy, static_cast<int>(assets->nowHeart));
+            // A period adds one to the hearts held now, not to the count the countdown began
+            // with: a heart granted meanwhile is kept, and one paid meanwhile (a game's start)
+            // stays paid.
+            nowEnergy = static_cast<int>(assets->nowHeart);
             const HeartRegeneration::Settled done =
                 HeartRegeneration::CompletePeriod(*assets, nowEnergy);
             nowEnergy = done.hearts;
@@ -359,25 +360,31 @@ UI_AssetPanel* UI_AssetPanel::Create(engine::Transform* parent) {
         AddLabel(gem->transform(), "Amount", {0.5f, 0.5f}, {108, 60}, {10, 0}, 34);
     engine::Button* gemButton = AddPlusButton(gem, "GemButton");
 
+    // The key count sits above a slim meter, on the slot's dark plate: over the meter's
+    // fill it would be lost wherever the fill reached.
     engine::GameObject* key = AddSlot(bar->transform(), "Key", "Icon_Key", 405);
+    engine::Text* keyText =
+        AddLabel(key->transform(), "Amount", {0.5f, 0.5f}, {140, 44}, {36, 12}, 32);
     engine::GameObject* gaugeBack = engine::GameObject::Create("GaugeBack", key->transform());
-    Place(gaugeBack, {0.5f, 0.5f}, {140, 40}, {36, 0});
+    Place(gaugeBack, {0.5f, 0.5f}, {140, 18}, {36, -24});
     engine::Image* backImage = AddImage(gaugeBack, "Gauge_Back", true);
     backImage->raycastTarget = false;
     engine::GameObject* gaugeGo = engine::GameObject::Create("Gauge", gaugeBack->transform());
     auto* gaugeRect = gaugeGo->AddComponent<engine::RectTransform>();
     gaugeRect->SetAnchors({0, 0.5f}, {0, 0.5f});
     gaugeRect->SetPivot({0, 0.5f});
-    gaugeRect->SetSizeDelta({140, 40});
+    gaugeRect->SetSizeDelta({140, 18});
     gaugeRect->SetAnchoredPosition({0, 0});
     engine::Image* gauge = AddImage(gaugeGo, "Gauge_Fill_Gold");
     gauge->type = engine::Image::Type::Filled;
     gauge->fillMethod = engine::Image::FillMethod::Horizontal;
     gauge->raycastTarget = false;
-    engine::Text* keyText =
-        AddLabel(gaugeBack->transform(), "Amount", {0.5f, 0.5f}, {140, 40}, {0, 0}, 30);
 
     auto* panel = bar->AddComponent<UI_AssetPanel>();
+    // The plates are translucent; the fade sets every graphic's alpha to 1 or 0, so they are
+    // left out of it and keep theirs.
+    for (engine::GameObject* slot : {heart, coin, gem, key})
+        panel->noneFadeGraphics.emplace_back(slot->GetComponent<engine::Image>());
     panel->nowHeartText = heartText;
     panel->createHeartTimeText = timerText;
     panel->nowCoinText = coinText;

@@ -23,9 +23,10 @@ bool CrossPromotion::RegisterInstance() {
 
 void CrossPromotion::addShowAdsToQueue() {
     CrossPromotion* root = Instance();
+    // Without the SDK in the scene the launch takes this path every time: a debug line, not
+    // a fault the player should see.
     if (!root) {
-        Debug::LogError(
-            "[MORVANE] E : CrossPromotion is null. isInterstitialShowable return true.");
+        Debug::Log("[MORVANE] E : CrossPromotion is null. isInterstitialShowable return true.");
         return;
     }
     root->setPrivacyCompletion();
@@ -34,7 +35,7 @@ void CrossPromotion::addShowAdsToQueue() {
 void CrossPromotion::showPrivacyWindow(bool isFirstScreen) {
     CrossPromotion* root = Instance();
     if (!root) {
-        Debug::LogError("[MORVANE] E : Null Instance. showPrivacyWindow() will NOT be executed.");
+        Debug::Log("[MORVANE] E : Null Instance. showPrivacyWindow() will NOT be executed.");
         return;
     }
     root->openPrivacyWindow(isFirstScreen);

@@ -2,6 +2,7 @@
 
 #include "../HoldingProxy.h"
 #include "LaunchWorld.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UiActions.h"
 #include "game/backend/clock/M_TimeManager.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
@@ -10,6 +11,14 @@ namespace launchtest {
 namespace {
 
 constexpr const char* kRetryButton = "Canvas/LogIn/PopUps/ButtonNotice/Panel/ConfirmButton";
+constexpr const char* kCloseButton = "Canvas/LogIn/PopUps/ButtonNotice/Panel/CloseButton";
+
+void PressBack(LaunchWorld& world) {
+    engine::Input::KeyPress(engine::KeyCode::Escape);
+    world.driver().Step(kFrame);
+    engine::Input::KeyRelease(engine::KeyCode::Escape);
+    world.driver().Step(kFrame);
+}
 
 struct HeldStep {
     const char* name;
@@ -22,8 +31,9 @@ protected:
 };
 
 // Each wait that an answer might never end runs out after the deadline: a notice offers a
-// retry of that step alone, a late answer to the abandoned attempt changes nothing, and the
-// retry carries the launch on.
+// retry of that step alone, a late answer to the abandoned attempt changes nothing, the
+// notice cannot be put away without retrying (no close, and the back key does nothing
+// here), and the retry carries the launch on.
 TEST_P(LaunchDeadline, ShowsARetryThatResumesTheStep) {
     backendtest::HoldingProxy proxy(backend.server().Port());
     proxy.Hold(GetParam().prefix);
@@ -40,6 +50,15 @@ TEST_P(LaunchDeadline, ShowsARetryThatResumesTheStep) {
     EXPECT_EQ(LaunchWorld::Login()->state(), State::RetryNotice) << "a stale answer went on";
 
     world.Advance(0.5); // the notice's opening
+    UI_PopUp_ButtonNotice* notice = LaunchWorld::Login()->buttonNoticePopUp.get();
+    EXPECT_FALSE(engine::ui::TapButton(kCloseButton)) << "the retry offers a close";
+    notice->ClickClosePopUp();
+    PressBack(world);
+    world.Advance(0.5);
+    EXPECT_TRUE(notice->isNowOpen);
+    EXPECT_TRUE(notice->gameObject()->activeSelf());
+    EXPECT_EQ(LaunchWorld::Login()->state(), State::RetryNotice);
+
     ASSERT_TRUE(engine::ui::TapButton(kRetryButton));
     ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }))
         << ToString(LaunchWorld::Login()->state());

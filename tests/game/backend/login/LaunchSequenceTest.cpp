@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchWorld.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UiActions.h"
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/firebase/M_PlatformLoginManager.h"
@@ -52,29 +53,42 @@ TEST_F(LaunchSequence, NewPlayerGetsTheButtonsThenARecordAndTheLobby) {
 }
 
 TEST_F(LaunchSequence, ReturningAnonymousPlayerKeepsTheUidAndLoadsTheRecord) {
-    std::string uid;
-    {
-        LaunchWorld world(backend, "again");
-        ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
-        LaunchWorld::Login()->ClickSignInAnonymously();
+    // The embedded backend takes another port at every launch; the session must survive that.
+    for (bool anotherPort : {false, true}) {
+        SCOPED_TRACE(anotherPort ? "backend on another port" : "same backend");
+        const std::string install = anotherPort ? "moved" : "again";
+        std::string uid;
+        {
+            LaunchWorld world(backend, install);
+            ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
+            LaunchWorld::Login()->ClickSignInAnonymously();
+            ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
+            uid = VarList::GetUid();
+            // Something only a loaded record can know.
+            int outcome = 0;
+            M_FirebaseManager::Instance()->UpdateSaveData(
+                {{"users/" + uid + "/bestScore", 4321}}, [&] { outcome = 1; },
+                [&] { outcome = -1; });
+            M_FirebaseManager::Instance()->SaveDataAtOnce(FBDBType::User);
+            ASSERT_TRUE(world.StepUntil([&] { return outcome != 0; }));
+            ASSERT_EQ(outcome, 1);
+        }
+        Debug::ClearCaptured();
+        if (anotherPort) {
+            const std::string before = backend.BaseUrl();
+            do {
+                backend.Stop();
+                ASSERT_TRUE(backend.Start());
+            } while (backend.BaseUrl() == before);
+        }
+        LaunchWorld world(backend, install);
         ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
-        uid = VarList::GetUid();
-        // Something only a loaded record can know.
-        int outcome = 0;
-        M_FirebaseManager::Instance()->UpdateSaveData(
-            {{"users/" + uid + "/bestScore", 4321}}, [&] { outcome = 1; }, [&] { outcome = -1; });
-        M_FirebaseManager::Instance()->SaveDataAtOnce(FBDBType::User);
-        ASSERT_TRUE(world.StepUntil([&] { return outcome != 0; }));
-        ASSERT_EQ(outcome, 1);
+        EXPECT_FALSE(Debug::CaptureContains("CheckFailed")); // no buttons: the stored type signs in
+        EXPECT_EQ(VarList::GetUid(), uid);
+        EXPECT_FALSE(Debug::CaptureContains("Complete make new user."));
+        ASSERT_NE(M_DataManager::Instance()->DBUser(), nullptr);
+        EXPECT_EQ(static_cast<int>(M_DataManager::Instance()->DBUser()->topScore), 4321);
     }
-    Debug::ClearCaptured();
-    LaunchWorld world(backend, "again");
-    ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
-    EXPECT_FALSE(Debug::CaptureContains("CheckFailed")); // no buttons: the stored type signs in
-    EXPECT_EQ(VarList::GetUid(), uid);
-    EXPECT_FALSE(Debug::CaptureContains("Complete make new user."));
-    ASSERT_NE(M_DataManager::Instance()->DBUser(), nullptr);
-    EXPECT_EQ(static_cast<int>(M_DataManager::Instance()->DBUser()->topScore), 4321);
 }
 
 TEST_F(LaunchSequence, AnOldAppShowsOnlyTheUpdateNotice) {
@@ -85,6 +99,15 @@ TEST_F(LaunchSequence, AnOldAppShowsOnlyTheUpdateNotice) {
     world.Advance(3);
     EXPECT_EQ(LaunchWorld::Login()->state(), State::UpdateNotice);
     EXPECT_FALSE(LaunchWorld::Login()->anonymouslyLogInButton->gameObject()->activeSelf());
+    // The back key does nothing in the login; the notice keeps its close button.
+    engine::Input::KeyPress(engine::KeyCode::Escape);
+    world.driver().Step(kFrame);
+    engine::Input::KeyRelease(engine::KeyCode::Escape);
+    world.Advance(0.5);
+    EXPECT_TRUE(LaunchWorld::Login()->buttonNoticePopUp->isNowOpen);
+    EXPECT_FALSE(engine::Application::isQuitRequested());
+    EXPECT_NE(engine::ui::FindButton("Canvas/LogIn/PopUps/ButtonNotice/Panel/CloseButton"),
+              nullptr);
     EXPECT_TRUE(engine::ui::TapButton("Canvas/LogIn/PopUps/ButtonNotice/Panel/ConfirmButton"));
     EXPECT_TRUE(engine::Application::isQuitRequested());
 }

@@ -1,6 +1,7 @@
 // The words the game asks for must all be in the localisation sheet: every literal key
-// passed to the translate calls in the game's sources, every item name ("아이템" + id) and
-// every achievement title of the data sheets.
+// passed to the translate calls in the game's sources, every item name ("아이템" + id),
+// every achievement title of the data sheets, and every word the scene builders put on a
+// label (which must come through a translation, never as a literal).
 //
 // Call forms the scan recognises (keep to them when a key is a literal):
 //   Translate::Text("key")   LanguageManager::Instance()->translate("key")   wordId = "key"
@@ -17,11 +18,18 @@
 #include <string>
 #include <vector>
 
+#include <unicode/uchar.h>
+
 #include "engine/Engine.h"
 #include "engine/services/Resources.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "game/core/Translate.h"
 #include "game/core/data/DataSheetLoader.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/lang/LocalizationSheet.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/OnceGameScene.h"
 
 namespace {
 
@@ -173,6 +181,62 @@ TEST(KeyScanTest, EveryItemNameAndAchievementTitleIsInTheSheet) {
     EXPECT_FALSE(achievementRows.empty());
     for (const C_AchievementData& a : achievementRows)
         EXPECT_TRUE(sheet.count(a.title)) << "no title \"" << a.title << "\"";
+}
+
+// Letters a label shows outside its translated words. A translation is marked ⟦key⟧ by the
+// test's translator; the texts the game shows literally by design are allowed.
+std::string UntranslatedLetters(const std::string& shown) {
+    static const std::set<std::string> literal = {"FULL"};
+    std::string rest;
+    for (std::size_t at = 0; at < shown.size();) {
+        const std::size_t open = shown.find("⟦", at);
+        rest += shown.substr(at, open == std::string::npos ? std::string::npos : open - at);
+        if (open == std::string::npos)
+            break;
+        const std::size_t close = shown.find("⟧", open);
+        at = close == std::string::npos ? shown.size() : close + std::string("⟧").size();
+    }
+    if (literal.count(rest))
+        return {};
+    std::string letters;
+    for (std::size_t i = 0; i < rest.size();) {
+        const std::size_t from = i;
+        if (u_isalpha(static_cast<UChar32>(engine::utf8::Decode(rest, i))))
+            letters += rest.substr(from, i - from);
+    }
+    return letters;
+}
+
+// Builds each scene with a translator that marks its words and reads every label, hidden
+// ones included, before the scene's first frame (a Driver of its own per scene, so no scene
+// starts): what a label shows then is what its builder set.
+TEST(KeyScanTest, EveryWordTheSceneBuildersSetIsTranslatedFromTheSheet) {
+    const std::set<std::string> sheet = SheetKeys();
+    Debug::SetEchoToStderr(false);
+    std::set<std::string> asked;
+    Translate::SetTranslator([&asked](std::string_view key) {
+        asked.insert(std::string(key));
+        return "⟦" + std::string(key) + "⟧";
+    });
+    int labels = 0;
+    for (const char* scene : {GameScenes::kLogIn, GameScenes::kLobby, GameScenes::kOnceGame}) {
+        engine::Driver driver;
+        RegisterGameScenes(nullptr);
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << scene;
+        driver.Step(0); // the load happens at the frame's end
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), scene);
+        for (engine::Text* text : engine::FindObjectsOfType<engine::Text>(true)) {
+            ++labels;
+            const std::string letters = UntranslatedLetters(text->text);
+            EXPECT_TRUE(letters.empty())
+                << scene << ": \"" << text->gameObject()->name() << "\" shows \"" << text->text
+                << "\", whose words do not come from the localisation sheet";
+        }
+    }
+    Translate::SetTranslator(nullptr);
+    EXPECT_GT(labels, 100);
+    for (const std::string& key : asked)
+        EXPECT_TRUE(sheet.count(key)) << "\"" << key << "\" is missing from the sheet";
 }
 
 } // namespace

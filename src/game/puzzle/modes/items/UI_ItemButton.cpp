@@ -211,13 +211,13 @@ void UI_ItemButton::UseItem(ItemType usedType) {
 void UI_ItemButton::ReduceItemCount(ItemType reducedType) {
     if (reducedType != itemType)
         return;
-    if (itemType == ItemType::BlockShuffle && !armedHere_) {
-        Debug::Log("UI_ItemButton: a free shuffle was used; the owned shuffles stay.");
-        return;
+    // A free shuffle spends no owned shuffle, but the board it shuffled is handed on with the
+    // count as it is, so that the game is saved with it.
+    if (itemType != ItemType::BlockShuffle || armedHere_) {
+        armedHere_ = false;
+        --itemCount;
+        UpdateItemCountText();
     }
-    armedHere_ = false;
-    --itemCount;
-    UpdateItemCountText();
     if (countSpent) {
         countSpent(itemType, itemCount);
     } else if (S_FlowController_OnceGame* flow = S_FlowController_OnceGame::Instance()) {

@@ -33,7 +33,8 @@ public:
     bool isNowUsing = false;
     int itemCount = 0;
 
-    // Where a spent count goes; the one-off flow controller when unset.
+    // Where a spent count goes (after every use, the free shuffle's too); the one-off flow
+    // controller when unset.
     std::function<void(ItemType, int)> countSpent;
 
     // A button with its picture, icon and count under `parent`, bound to ClickButton.
@@ -63,7 +64,8 @@ private:
     S_UIController_OnceGame* Interface() const;
 
     // Whether this button armed its item last. A shuffle armed by someone else (the
-    // free shuffle) is reported spent by the board too, but it uses up no owned item.
+    // free shuffle) is reported spent by the board too, but it uses up no owned item: its
+    // count is handed on unchanged.
     bool armedHere_ = false;
     bool listening_ = false;
 };

@@ -314,12 +314,13 @@ void UI_PopUp_GameResult::OnResultFailed() {
     if (!popUps)
         return;
     engine::Ref<UI_PopUp_GameResult> self = this;
-    popUps->OpenPopUp("ButtonNotice",
-                      std::any(ButtonNoticeData(Translate::Text(kSaveFailedTextKey),
-                                                Translate::Text(kSaveRetryButtonKey), [self] {
-                                                    if (UI_PopUp_GameResult* p = self.get())
-                                                        p->RetryResultSave();
-                                                })));
+    // Without close: put away, it would leave the player on the ended board.
+    popUps->OpenPopUp("ButtonNotice", std::any(ButtonNoticeData::WithoutClose(
+                                          Translate::Text(kSaveFailedTextKey),
+                                          Translate::Text(kSaveRetryButtonKey), [self] {
+                                              if (UI_PopUp_GameResult* p = self.get())
+                                                  p->RetryResultSave();
+                                          })));
 }
 
 void UI_PopUp_GameResult::RetryResultSave() {
@@ -674,7 +675,8 @@ using engine::GameObject;
 using engine::Vector2;
 
 const Color kWhite(1, 1, 1, 1);
-const Color kGold(1.0f, 0.82f, 0.25f, 1);
+// Deep amber: a bright yellow score would vanish on the cream card.
+const Color kScoreAmber(0.78f, 0.33f, 0.0f, 1);
 const Color kDarkText(0.29f, 0.2f, 0.13f, 1);
 constexpr float kCardY = -40;    // the card's centre on the screen
 constexpr float kButtonY = -540; // the retry and lobby buttons on the card
@@ -749,7 +751,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     popUp->scoreHeaderTextTrans =
         Label(panel, "ScoreHeaderText", Translate::Text("점수"), 44, {700, 70}, {0, 385})
             ->transform();
-    popUp->scoreText = Bold(Label(panel, "ScoreText", "0", 100, {860, 130}, {0, 300}, kGold));
+    popUp->scoreText = Bold(Label(panel, "ScoreText", "0", 100, {860, 130}, {0, 300}, kScoreAmber));
     popUp->scoreTextTrnas = popUp->scoreText->transform();
     popUp->scoreHeaderTextTrans_notNewRecord =
         Label(panel, "ScoreHeaderText_NotNewRecord", Translate::Text("점수"), 50, {700, 80},
@@ -795,7 +797,7 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     Transform* adsAt = ads->transform();
     Picture(adsAt, "VideoIcon", "Icon_Video", {100, 100}, {-270, 0});
     Picture(adsAt, "CoinIcon", "Icon_Coin", {80, 80}, {-150, 0});
-    Bold(Label(adsAt, "Times", "x", 50, {50, 90}, {-85, 0}, kWhite));
+    Bold(Label(adsAt, "Times", "×", 50, {50, 90}, {-85, 0}, kWhite));
     popUp->adsRewardCoinMultiplyValueText =
         Bold(Label(adsAt, "MultiplyValue", "", 64, {80, 100}, {-35, 0}, kWhite));
     Picture(adsAt, "KeyIcon", "Icon_Key", {80, 80}, {110, 0});
@@ -835,13 +837,14 @@ UI_PopUp_GameResult* UI_PopUp_GameResult::Create(engine::Transform* popUpsParent
     popUp->coinAmountText = Bold(Label(gainAt, "CoinAmountText", "0", 48, {300, 90}, {-190, 0},
                                        kWhite, engine::TextAnchor::MiddleLeft));
     popUp->keyAimTrans = Picture(gainAt, "KeyIcon", "Icon_Key", {90, 90}, {40, 0})->transform();
-    Picture(gainAt, "KeyGaugeBack", "Gauge_Back", {340, 50}, {270, 0}, true);
-    GameObject* fill = Child(gainAt, "KeyAmountGauge", {330, 40}, {105, 0});
+    // The key count above a slim meter, on the dark plate, so the fill never lies under it.
+    popUp->keyAmountText =
+        Bold(Label(gainAt, "KeyAmountText", "0/10", 40, {340, 56}, {270, 18}, kWhite));
+    Picture(gainAt, "KeyGaugeBack", "Gauge_Back", {340, 22}, {270, -34}, true);
+    GameObject* fill = Child(gainAt, "KeyAmountGauge", {336, 18}, {102, -34});
     static_cast<engine::RectTransform*>(fill->transform())->SetPivot({0, 0.5f});
     popUp->keyAmountGauge = ui_build::AddImage(fill, "Gauge_Fill_Gold", kWhite, true);
     popUp->keyAmountGauge->raycastTarget = false;
-    popUp->keyAmountText =
-        Bold(Label(gainAt, "KeyAmountText", "0/10", 40, {340, 60}, {270, 0}, kWhite));
 
     // The tutorial: a dimming cover with the hint, and a lobby button above them.
     GameObject* hint = Child(root, "TutorialPanel", {0, 0}, {0, 0});

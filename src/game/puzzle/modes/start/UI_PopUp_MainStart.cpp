@@ -531,8 +531,11 @@ UI_PopUp_MainStart* UI_PopUp_MainStart::Create(engine::Transform* parent) {
     ui_build::OnClick(backButton, popUp,
                       [](UI_PopUp_MainStart& p) { p.ControlActiveSkillPanel(false); });
 
-    popUp->startButtonFrameTrans =
-        Picture(panel, "StartButtonFrame", "Slot", {520, 170}, {0, -600}, true)->transform();
+    // A gold rim around the start button (a filled plate there reads as a stray card).
+    engine::Image* frameRim =
+        Picture(panel, "StartButtonFrame", "Shape_RoundOutline", {520, 176}, {0, -600}, true);
+    frameRim->color = engine::Color(0.96f, 0.72f, 0.2f, 1);
+    popUp->startButtonFrameTrans = frameRim->transform();
     engine::Button* startButton =
         popup_layout::AddButton(frame.panel, "StartButton", "Button_Green", {0, 100}, {480, 140},
                                 Translate::Text("게임시작"));

@@ -296,7 +296,7 @@ TEST_F(ItemControls, WronglyTypedParametersAreIgnored) {
     EXPECT_TRUE(spent.empty());
 }
 
-TEST_F(ItemControls, FreeShuffleArmsOnceAndSpendsNoOwnedShuffle) {
+TEST_F(ItemControls, FreeShuffleArmsOnceAndIsSavedWithoutSpendingAnOwnedShuffle) {
     B(ItemType::Destroy1Block)->ClickButton();
     log->posts.clear();
     Frames(100); // past its entrance
@@ -310,15 +310,17 @@ TEST_F(ItemControls, FreeShuffleArmsOnceAndSpendsNoOwnedShuffle) {
     freeShuffle->ClickShowVideo();
     EXPECT_EQ(log->posts.size(), 1u) << "used at most once";
 
+    // The shuffled board is handed on to be saved, with the owned count as it was.
     BoardActed(ItemType::BlockShuffle);
     EXPECT_EQ(B(ItemType::BlockShuffle)->itemCount, 1);
-    EXPECT_TRUE(spent.empty());
+    EXPECT_EQ(spent, (std::vector<std::pair<ItemType, int>>{{ItemType::BlockShuffle, 1}}));
 
     // The owned shuffle still counts down when used from its own button.
     B(ItemType::BlockShuffle)->ClickButton();
     BoardActed(ItemType::BlockShuffle);
     EXPECT_EQ(B(ItemType::BlockShuffle)->itemCount, 0);
-    EXPECT_EQ(spent, (std::vector<std::pair<ItemType, int>>{{ItemType::BlockShuffle, 0}}));
+    EXPECT_EQ(spent, (std::vector<std::pair<ItemType, int>>{{ItemType::BlockShuffle, 1},
+                                                            {ItemType::BlockShuffle, 0}}));
 }
 
 TEST_F(ItemControls, FreeShuffleWorksWhateverTheCountsAndTheGate) {

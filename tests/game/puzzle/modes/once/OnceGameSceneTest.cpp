@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -12,6 +14,8 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_DBUser.h"
+#include "game/puzzle/board/items/O_BoardBack.h"
+#include "game/puzzle/modes/items/UI_VideoRewardShuffle.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 #include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
@@ -28,21 +32,28 @@ void PressBack(engine::Driver& driver) {
     driver.Run(40, 0.01); // past the pop-up's tweens
 }
 
+// The built scene with a new game for `user` (a new player when null) past the tutorial,
+// run until the board is revealed. "Lobby" is an empty scene.
+void LoadNewGame(engine::Driver& driver, const testsupport::TempDir& dir,
+                 std::shared_ptr<C_DBUser> user = nullptr) {
+    engine::Services::UsePersistentDataFolder(dir.path());
+    Debug::SetEchoToStderr(false);
+    engine::Application::service().SetScreenSize(1080, 1920);
+    testsupport::InstallOnceGameManagers(std::move(user))
+        ->SetTutorialProgress(TutorialProgress::Complete);
+    RegisterOnceGameScene();
+    engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {});
+    engine::SceneManager::LoadScene(GameScenes::kOnceGame);
+    driver.Run(200, 0.01);
+}
+
 // The built scene plays a new game, saves it, and a retry resumes that save.
 TEST(OnceGameScene, NewGameThenRetryResumesTheSave) {
     testsupport::TempDir dir;
     engine::Driver driver;
-    engine::Services::UsePersistentDataFolder(dir.path());
-    Debug::SetEchoToStderr(false);
-    engine::Application::service().SetScreenSize(1080, 1920);
-
     auto user = std::make_shared<C_DBUser>();
     user->topScore = 4321;
-    testsupport::InstallOnceGameManagers(user)->SetTutorialProgress(TutorialProgress::Complete);
-
-    RegisterOnceGameScene();
-    engine::SceneManager::LoadScene(GameScenes::kOnceGame);
-    driver.Run(200, 0.01);
+    LoadNewGame(driver, dir, user);
 
     S_FlowController_OnceGame* flow = S_FlowController_OnceGame::Instance();
     S_UIController_OnceGame* ui = S_UIController_OnceGame::Instance();
@@ -69,21 +80,50 @@ TEST(OnceGameScene, NewGameThenRetryResumesTheSave) {
     Debug::SetEchoToStderr(true);
 }
 
+std::map<std::pair<int, int>, BlockType> Cells(const saved_game::BlockList& blocks) {
+    std::map<std::pair<int, int>, BlockType> out;
+    blocks.ForEach([&](Cell c, BlockType type) { out[{c.x, c.y}] = type; });
+    return out;
+}
+
+// A game killed right after the free shuffle resumes on the shuffled board, with the
+// owned shuffles as they were.
+TEST(OnceGameScene, TheFreeShuffleIsSavedWithTheOwnedCountsUnchanged) {
+    testsupport::TempDir dir;
+    engine::Driver driver;
+    LoadNewGame(driver, dir); // past the board's reveal and the free shuffle's entrance
+
+    S_FlowController_OnceGame* flow = S_FlowController_OnceGame::Instance();
+    auto* freeShuffle = engine::FindObjectOfType<UI_VideoRewardShuffle>();
+    auto* back = engine::FindObjectOfType<O_BoardBack>();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_NE(freeShuffle, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(flow->board->isPossibleTouch);
+    const auto before = C_OnGoingOnceGame().LoadOnGoingGame();
+    ASSERT_TRUE(before.has_value());
+    const int ownedShuffles = before->itemCountList.Find(ItemType::BlockShuffle)->Value();
+
+    freeShuffle->ClickShowVideo();
+    back->CheckTouchBoardBack(); // the tap on the board's background
+    driver.Run(100, 0.01);
+
+    const auto after = C_OnGoingOnceGame().LoadOnGoingGame();
+    ASSERT_TRUE(after.has_value());
+    const auto shuffled = Cells(saved_game::FromBoard(flow->board->BlockList()));
+    ASSERT_NE(shuffled, Cells(before->blockList)) << "the shuffle moved nothing";
+    EXPECT_EQ(Cells(after->blockList), shuffled);
+    EXPECT_EQ(after->itemCountList.Find(ItemType::BlockShuffle)->Value(), ownedShuffles);
+    EXPECT_EQ(flow->itemCount.Find(ItemType::BlockShuffle)->Value(), ownedShuffles);
+    Debug::SetEchoToStderr(true);
+}
+
 // The back key toggles the quit confirmation; the settings button opens the settings,
 // whose give-up (once confirmed) drops the saved game and leaves for the lobby.
 TEST(OnceGameScene, BackKeyTogglesExitAndSettingsGiveUpLeavesForTheLobby) {
     testsupport::TempDir dir;
     engine::Driver driver;
-    engine::Services::UsePersistentDataFolder(dir.path());
-    Debug::SetEchoToStderr(false);
-    engine::Application::service().SetScreenSize(1080, 1920);
-
-    testsupport::InstallOnceGameManagers()->SetTutorialProgress(TutorialProgress::Complete);
-
-    RegisterOnceGameScene();
-    engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {});
-    engine::SceneManager::LoadScene(GameScenes::kOnceGame);
-    driver.Run(200, 0.01);
+    LoadNewGame(driver, dir);
     S_UIController_OnceGame* ui = S_UIController_OnceGame::Instance();
     S_PopUpController* popUps = S_PopUpController::Instance();
     ASSERT_NE(ui, nullptr);

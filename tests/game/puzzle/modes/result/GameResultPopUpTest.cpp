@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -354,6 +355,41 @@ TEST_F(GameResultTest, FailedBatchLeavesEverythingAndTryAgainSendsTheSameBatch) 
     EXPECT_FALSE(world.user().onGoingOnceGameData->IsHaveOnGoingGame());
     EXPECT_EQ(CountEvent("Play_Count"), plays + 1);
     EXPECT_TRUE(CoverHooksGone());
+}
+
+// The retry of a failed batch cannot be put away: the player would be left on the ended
+// board with nothing to press. Neither its close button nor the back key ends it.
+TEST_F(GameResultTest, TheRetryOfAFailedBatchEndsOnlyByRetrying) {
+    const char* const ways[] = {"close button", "back key"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        Load(Game{});
+        world.FailNextBatch();
+        Open();
+        Step(0.1f, 3);
+        ASSERT_TRUE(notice->isNowOpen);
+        if (way == ways[0]) {
+            EXPECT_EQ(engine::ui::FindButton("Canvas/PopUps/ButtonNotice/Panel/CloseButton"),
+                      nullptr)
+                << "the retry offers a close";
+            notice->ClickClosePopUp();
+        } else {
+            engine::Input::KeyPress(engine::KeyCode::Escape);
+            Step(0.02f, 1);
+            engine::Input::KeyRelease(engine::KeyCode::Escape);
+        }
+        Step(0.1f, 5);
+        EXPECT_TRUE(notice->isNowOpen);
+        EXPECT_TRUE(notice->gameObject()->activeSelf());
+        EXPECT_EQ(batches.size(), 1u);
+        EXPECT_TRUE(world.user().onGoingOnceGameData->IsHaveOnGoingGame());
+
+        notice->ClickButton();
+        ASSERT_TRUE(world.Settle());
+        EXPECT_EQ(batches.size(), 2u);
+        EXPECT_TRUE(popUp->IsResultSaved());
+        EXPECT_FALSE(notice->isNowOpen);
+    }
 }
 
 // ---- rewarded video -----------------------------------------------------------------------

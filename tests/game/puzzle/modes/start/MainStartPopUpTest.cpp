@@ -149,6 +149,33 @@ TEST_F(MainStartTest, PaidStartSpendsOneHeartAndLoadsTheGameTwoSecondsLater) {
     EXPECT_EQ(onceLoads, 1);
 }
 
+// A heart period that ends while the paid start waits for its scene change adds its heart
+// to the hearts held then: the heart just paid is not given back.
+TEST_F(MainStartTest, AHeartPeriodEndingBeforeTheSceneChangeKeepsThePaidHeart) {
+    C_AssetData& assets = *world.user().assetData;
+    assets.SetAssetAmount(AssetType::Heart, 4);
+    world.SetNow(At(2025, 3, 5, 12, 0, 0));
+    assets.SetCreateHeartData(At(2025, 3, 5, 12, 0, 1).ToString(), true);
+    bar->CheckHeart(); // the countdown starts from 4 hearts
+    ASSERT_EQ(bar->createHeartTimeText->text, "00:01");
+    PressAndSettle();
+    ASSERT_TRUE(popUp->isStarted);
+    ASSERT_EQ(Hearts(), 3);
+
+    // The period ends 1 s after the answer; the scene changes at 2 s. The server clock
+    // moves by hand.
+    for (int i = 1; i <= 6; ++i) {
+        world.SetNow(At(2025, 3, 5, 12, 0, 0).AddSeconds(0.25 * i));
+        Step(0.25f, 1);
+    }
+    ASSERT_TRUE(world.Settle());
+    EXPECT_EQ(onceLoads, 0);
+    EXPECT_EQ(Hearts(), 4);
+    EXPECT_EQ(world.Read(world.UserPath("heart")), Json(4));
+    EXPECT_EQ(bar->nowHeartText->text, "4");
+    EXPECT_EQ(bar->createHeartTimeText->text, "15:00");
+}
+
 TEST_F(MainStartTest, FailedHeartSaveKeepsThePopUpUsableAndCanBeRetried) {
     world.FailNextBatch();
     PressAndSettle();

@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// Every file of one store carries the same random id, so a client can tell the store it
+// signed in to from another one, whatever address or port serves it.
+class StoreIdentity {
+public:
+    // Reads the id from each file (making a table for it where missing). A store with no id
+    // anywhere (a new folder, or one from before ids) gets a new one; a file without it takes
+    // the one its siblings carry. Throws SqliteError when files disagree or cannot be opened.
+    static std::string Establish(const std::vector<std::filesystem::path>& files);
+
+    // The id kept in one file, or empty.
+    static std::string Read(const std::filesystem::path& file);
+};
+
+} // namespace server
