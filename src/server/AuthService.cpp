@@ -76,6 +76,8 @@ void AuthService::open(const std::filesystem::path& file, Settings settings) {
         CREATE TABLE IF NOT EXISTS used_codes(
             hash BLOB PRIMARY KEY NOT NULL, expires INTEGER NOT NULL) WITHOUT ROWID;
     )sql");
+    selectToken_ =
+        connection_.prepare("SELECT kind, session, uid, provider, expires FROM tokens WHERE hash = ?1");
 }
 
 std::int64_t AuthService::now() const {
@@ -429,9 +431,13 @@ Result<AuthService::Caller> AuthService::authenticate(const std::string& accessT
     auto digest = Digest(accessToken);
     std::lock_guard lock(mutex_);
     try {
-        auto select = connection_.prepare(
-            "SELECT kind, session, uid, provider, expires FROM tokens WHERE hash = ?1");
+        // Every request asks this: the statement is prepared once.
+        SqliteStatement& select = selectToken_;
         select.bindBlob(1, digest.data(), digest.size());
+        struct Reset {
+            SqliteStatement& s;
+            ~Reset() { s.reset(); }
+        } reset{select};
         if (!select.step() || select.integer(0) != kAccess) {
             return ApiError::Unauthenticated("unknown access token");
         }

@@ -95,6 +95,7 @@ private:
     Settings settings_;
     std::mutex mutex_;
     SqliteConnection connection_;
+    SqliteStatement selectToken_;
     // Each password hash takes tens of MiB; a few at once keep a burst of sign-ins in bounds.
     std::counting_semaphore<4> hashing_{4};
     std::once_flag decoyOnce_;

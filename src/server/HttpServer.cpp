@@ -256,7 +256,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<Impl> {
                                        std::to_string(limits.maxBodyBytes) + " bytes");
                 break;
             }
-            if (beast::iequals(header[http::field::expect], "100-continue")) {
+            if (!parser.is_done() && beast::iequals(header[http::field::expect], "100-continue")) {
                 http::response<http::empty_body> go{http::status::continue_, version};
                 stream.expires_after(limits.writeTimeout);
                 co_await http::async_write(stream, go, asio::redirect_error(kAwait, ec));

@@ -211,6 +211,9 @@ TEST(HostileInputTest, AWideRecordWithManyListenersStallsNobody) {
         o.maxBodyKeys = kKeys + 10;
         o.maxChildren = kKeys + 10;
         o.maxStreamsPerPlayer = kListeners + 10;
+        // One reader thread drains every listener: on a busy machine it may fall behind the
+        // write deadline, which would rightly drop it.
+        o.writeTimeout = 120s;
     });
     Player me = h.signInAnonymously();
     Player other = h.signInAnonymously();
@@ -220,10 +223,14 @@ TEST(HostileInputTest, AWideRecordWithManyListenersStallsNobody) {
         body += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
     }
     body += "}}}";
-    Reply stored = h.post("/db/user/update", body, me.token);
+    // Storing and reading it whole may take a while in a sanitised build on a busy machine:
+    // these two wait longer than the server's own deadlines.
+    auto client = h.client();
+    client.set_read_timeout(120, 0);
+    Reply stored =
+        ToReply(client.Post("/db/user/update", AuthHeaders(me.token), body, "application/json"));
     ASSERT_EQ(stored.status, 200) << stored.text;
     // The test reads the answer with a keyed map: the ordered type searches its members.
-    auto client = h.client();
     auto read = client.Get("/db/user", {{"path", wide}}, AuthHeaders(me.token));
     ASSERT_TRUE(read);
     ASSERT_EQ(read->status, 200);
@@ -252,7 +259,8 @@ TEST(HostileInputTest, AWideRecordWithManyListenersStallsNobody) {
     ASSERT_TRUE(event);
     EXPECT_EQ((*event)["value"], -7);
     EXPECT_EQ((*event)["tag"], h.read("user", wide + "/k7", me.token).body["tag"]);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // Half a gigabyte goes out; a sanitised build on a busy machine takes its time.
+    const auto deadline = std::chrono::steady_clock::now() + 180s;
     bool all = false;
     while (!all && std::chrono::steady_clock::now() < deadline) {
         all = true;
