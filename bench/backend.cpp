@@ -880,7 +880,9 @@ void BM_IdleStreams(benchmark::State& state) {
                                          1024.0 / static_cast<double>(streams);
         state.counters["heap_bytes_per_stream"] = heapPerStream;
         state.counters["streams_per_GB_heap"] = 1e9 / std::max(1.0, heapPerStream);
-        state.counters["streams_per_GB_resident"] = 1e9 / std::max(1.0, residentPerStream);
+        if (residentPerStream > 0) { // the heap may reuse what earlier figures freed
+            state.counters["streams_per_GB_resident"] = 1e9 / residentPerStream;
+        }
     }
 }
 
