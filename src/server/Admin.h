@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace server {
 
 // The administrator's commands, run on a data folder (also while a server serves it).
 class Admin {
 public:
+    // What keeps the folder's stores from being served ("<file>: <what is wrong>"), checked as
+    // the server checks them at start; empty when they are sound.
+    static std::vector<std::string> Check(const std::filesystem::path& dataDir);
     // Replaces the whole Common database by `value`, a JSON object.
     static std::optional<ApiError> SetCommon(const std::filesystem::path& dataDir,
                                              const Json& value);

@@ -10,17 +10,13 @@
 namespace server {
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-
-void SendJson(Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
+HttpReply JsonReply(int status, const Json& body) {
+    return HttpReply{status, "application/json", body.dump(), nullptr, nullptr};
 }
 
-void SendError(Response& res, const ApiError& error, Json body = Json::object()) {
+HttpReply ErrorReply(const ApiError& error, Json body = Json::object()) {
     body["error"] = Json{{"code", error.code}, {"message", error.message}};
-    SendJson(res, error.status, body);
+    return JsonReply(error.status, body);
 }
 
 Json Ok() {
@@ -30,6 +26,7 @@ Json Ok() {
 // The signed-in caller, or why the token in the request was refused.
 struct Caller {
     std::string uid;
+    std::string session;
     std::optional<ApiError> tokenError;
 
     // An access refusal for a missing sign-in names the token's own fault when one was sent.
@@ -47,29 +44,21 @@ struct Caller {
     }
 };
 
-std::string BearerToken(const Request& req) {
-    if (!req.has_header("Authorization")) {
-        return {};
-    }
-    std::string value = req.get_header_value("Authorization");
+std::string BearerToken(const HttpRequest& req) {
+    const std::string& value = req.authorization;
     if (value.size() < 7 || strncasecmp(value.c_str(), "Bearer ", 7) != 0) {
         return {};
     }
-    std::string token = value.substr(7);
-    while (!token.empty() && token.front() == ' ') {
-        token.erase(token.begin());
-    }
-    while (!token.empty() && token.back() == ' ') {
-        token.pop_back();
-    }
-    return token;
+    std::size_t begin = value.find_first_not_of(' ', 7);
+    std::size_t end = value.find_last_not_of(' ');
+    return begin == std::string::npos ? std::string() : value.substr(begin, end - begin + 1);
 }
 
-Caller ResolveCaller(Backend& backend, const Request& req) {
+Caller ResolveCaller(Backend& backend, const HttpRequest& req) {
     Caller caller;
     std::string token = BearerToken(req);
     if (token.empty()) {
-        if (req.has_header("Authorization")) {
+        if (!req.authorization.empty()) {
             caller.tokenError = ApiError::Unauthenticated("the Authorization header is not "
                                                           "\"Bearer <token>\"");
         }
@@ -78,39 +67,11 @@ Caller ResolveCaller(Backend& backend, const Request& req) {
     auto result = backend.auth().authenticate(token);
     if (result) {
         caller.uid = result->uid;
+        caller.session = result->session;
     } else {
         caller.tokenError = result.error();
     }
     return caller;
-}
-
-Result<Json> ParseBody(const Request& req) {
-    if (req.body.size() > ApiRoutes::kMaxBodyBytes) {
-        return ApiError{413, "payload_too_large", "the body is larger than 1 MiB"};
-    }
-    if (req.body.empty()) {
-        return Json::object();
-    }
-    Json body = Json::parse(req.body, nullptr, false);
-    if (body.is_discarded()) {
-        return ApiError::BadRequest("the body is not JSON");
-    }
-    if (!body.is_object()) {
-        return ApiError::BadRequest("the body is not a JSON object");
-    }
-    return body;
-}
-
-std::string Param(const Request& req, const char* name) {
-    return req.has_param(name) ? req.get_param_value(name) : std::string();
-}
-
-Result<DatabaseKind> KindOf(const Request& req) {
-    auto kind = AccessRules::ParseKind(req.matches[1]);
-    if (!kind) {
-        return ApiError::NotFound("no database \"" + std::string(req.matches[1]) + "\"");
-    }
-    return *kind;
 }
 
 std::string TextField(const Json& body, const char* name) {
@@ -121,297 +82,321 @@ std::string TextField(const Json& body, const char* name) {
     return it->get<std::string>();
 }
 
-// Reads share their checks: a known database, a valid path, the caller's right to read it.
-struct ReadTarget {
-    DatabaseKind kind;
-    Path path;
+// "/db/<name>/<action>" split up; nothing when the path is not a database route.
+struct DbRoute {
+    std::string name;
+    std::string action; // "", "query", "update", "set" or "listen"
 };
 
-Result<ReadTarget> PrepareRead(Backend& backend, const Request& req, const Caller& caller) {
-    auto kind = KindOf(req);
-    if (!kind) {
-        return kind.error();
+std::optional<DbRoute> ParseDbRoute(const std::string& path) {
+    static const std::string prefix = "/db/";
+    if (path.rfind(prefix, 0) != 0) {
+        return std::nullopt;
     }
-    auto path = Path::Parse(Param(req, "path"));
-    if (!path) {
-        return path.error();
+    std::string rest = path.substr(prefix.size());
+    std::size_t slash = rest.find('/');
+    DbRoute route{rest.substr(0, slash),
+                  slash == std::string::npos ? std::string() : rest.substr(slash + 1)};
+    if (route.name.empty() || route.action.find('/') != std::string::npos) {
+        return std::nullopt;
     }
-    if (auto denied = AccessRules::CanRead(kind.value(), path.value(), caller.uid)) {
-        return caller.explain(*denied);
-    }
-    return ReadTarget{kind.value(), path.value()};
+    return route;
 }
 
-void InstallDatabase(httplib::Server& http, Backend& backend) {
-    http.Get(R"(/db/([A-Za-z]+))", [&backend](const Request& req, Response& res) {
-        Caller caller = ResolveCaller(backend, req);
-        auto target = PrepareRead(backend, req, caller);
-        if (!target) {
-            return SendError(res, target.error());
-        }
-        SendJson(res, 200, backend.database(target->kind).get(target->path).toJson());
-    });
+class Handler {
+public:
+    Handler(Backend& backend, const HttpRequest& req, Json body)
+        : backend_(backend), req_(req), body_(std::move(body)) {}
 
-    http.Get(R"(/db/([A-Za-z]+)/query)", [&backend](const Request& req, Response& res) {
-        Caller caller = ResolveCaller(backend, req);
-        auto target = PrepareRead(backend, req, caller);
-        if (!target) {
-            return SendError(res, target.error());
+    HttpReply run() {
+        const std::string& path = req_.path;
+        const bool get = req_.method == "GET";
+        const bool post = req_.method == "POST";
+        if (auto db = ParseDbRoute(path)) {
+            auto kind = AccessRules::ParseKind(db->name);
+            const std::string& action = db->action;
+            if (get && (action.empty() || action == "query" || action == "listen")) {
+                if (!kind) {
+                    return ErrorReply(ApiError::NotFound("no database \"" + db->name + "\""));
+                }
+                return action.empty()      ? read(*kind)
+                       : action == "query" ? query(*kind)
+                                           : listen(*kind);
+            }
+            if (post && (action == "update" || action == "set")) {
+                if (!kind) {
+                    return ErrorReply(ApiError::NotFound("no database \"" + db->name + "\""));
+                }
+                return action == "update" ? update(*kind) : set(*kind);
+            }
+        } else if (post && path.rfind("/auth/", 0) == 0) {
+            if (auto reply = auth(path.substr(6))) {
+                return *reply;
+            }
+        } else if (get && path == "/auth/me") {
+            return me();
+        } else if (post && path.rfind("/functions/", 0) == 0 &&
+                   path.find('/', 11) == std::string::npos && path.size() > 11) {
+            return function(path.substr(11));
+        } else if (get && path == "/time") {
+            return HttpReply{200, "text/plain; charset=utf-8", backend_.timeText(), nullptr,
+                             nullptr};
+        } else if (get && path == "/health") {
+            return JsonReply(200, Json{{"ok", true},
+                                       {"protocol", 1},
+                                       {"version", POPTOWER_VERSION},
+                                       {"store", backend_.storeId()},
+                                       {"openStreams", backend_.openStreams()}});
         }
-        auto query = ChildQuery::Parse(Param(req, "orderBy"), Param(req, "limitToFirst"),
-                                       Param(req, "limitToLast"));
+        return ErrorReply(ApiError::NotFound("no such endpoint"));
+    }
+
+private:
+    // Reads share their checks: a valid path and the caller's right to read it.
+    Result<Path> prepareRead(DatabaseKind kind, const Caller& caller) {
+        auto path = Path::Parse(req_.param("path"));
+        if (!path) {
+            return path.error();
+        }
+        if (auto denied = AccessRules::CanRead(kind, path.value(), caller.uid)) {
+            return caller.explain(*denied);
+        }
+        return path;
+    }
+
+    // Writes share theirs: valid paths and values, the caller's right to write each, and the
+    // rules the stored result must pass.
+    struct Write {
+        std::vector<Database::Update> updates;
+        std::optional<Database::WriteCheck> check;
+        const Database::WriteCheck* rules() const { return check ? &*check : nullptr; }
+    };
+    Result<Write> prepareWrite(DatabaseKind kind, const Caller& caller,
+                               std::vector<std::pair<std::string, Json>> items) {
+        Write write;
+        for (auto& [text, value] : items) {
+            auto path = Path::Parse(text);
+            if (!path) {
+                return path.error();
+            }
+            if (auto invalid = TreeValue::Validate(value, path->depth())) {
+                return *invalid;
+            }
+            if (auto denied = AccessRules::CanWrite(kind, path.value(), caller.uid)) {
+                return caller.explain(*denied);
+            }
+            write.updates.emplace_back(path.value(), std::move(value));
+        }
+        if (kind == DatabaseKind::Ranking) {
+            write.check = RankingRules::ForWriter(caller.uid);
+        }
+        return write;
+    }
+
+    HttpReply read(DatabaseKind kind) {
+        Caller caller = ResolveCaller(backend_, req_);
+        auto path = prepareRead(kind, caller);
+        if (!path) {
+            return ErrorReply(path.error());
+        }
+        return JsonReply(200, backend_.database(kind).get(path.value()).toJson());
+    }
+
+    HttpReply query(DatabaseKind kind) {
+        Caller caller = ResolveCaller(backend_, req_);
+        auto path = prepareRead(kind, caller);
+        if (!path) {
+            return ErrorReply(path.error());
+        }
+        auto query = ChildQuery::Parse(req_.param("orderBy"), req_.param("limitToFirst"),
+                                       req_.param("limitToLast"));
         if (!query) {
-            return SendError(res, query.error());
+            return ErrorReply(query.error());
         }
-        Database::Snapshot snapshot = backend.database(target->kind).get(target->path);
+        Database::Snapshot snapshot = backend_.database(kind).get(path.value());
         std::vector<std::string> keys;
         Json body = Json::object();
         body["exists"] = snapshot.exists;
         body["value"] = query->apply(snapshot.value, keys);
         body["keys"] = keys;
-        SendJson(res, 200, body);
-    });
+        return JsonReply(200, body);
+    }
 
-    http.Post(R"(/db/([A-Za-z]+)/update)", [&backend](const Request& req, Response& res) {
-        auto kind = KindOf(req);
-        if (!kind) {
-            return SendError(res, kind.error());
+    HttpReply listen(DatabaseKind kind) {
+        Caller caller = ResolveCaller(backend_, req_);
+        auto path = prepareRead(kind, caller);
+        if (!path) {
+            return ErrorReply(path.error());
         }
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
+        const ApiError busy{503, "unavailable", "the server takes no more event streams"};
+        if (backend_.stopping()) {
+            return ErrorReply(busy);
         }
-        auto updatesField = body->find("updates");
-        if (updatesField == body->end() || !updatesField->is_object()) {
-            return SendError(res, ApiError::BadRequest("\"updates\" must be an object of "
-                                                       "{path: value}"));
+        std::shared_ptr<void> ticket = backend_.openStream(caller.uid);
+        if (!ticket) {
+            return ErrorReply(ApiError{503, "unavailable",
+                                       caller.uid.empty()
+                                           ? "too many event streams without sign-in"
+                                           : "this player has too many event streams open"});
         }
-        Caller caller = ResolveCaller(backend, req);
-        std::vector<Database::Update> updates;
-        for (const auto& [text, value] : updatesField->items()) {
-            auto path = Path::Parse(text);
-            if (!path) {
-                return SendError(res, path.error());
-            }
-            if (auto invalid = TreeValue::Validate(value, path->depth())) {
-                return SendError(res, *invalid);
-            }
-            if (auto denied = AccessRules::CanWrite(kind.value(), path.value(), caller.uid)) {
-                return SendError(res, caller.explain(*denied));
-            }
-            updates.emplace_back(path.value(), value);
+        auto sub = backend_.database(kind).subscribe(path.value(), caller.session);
+        if (!sub) {
+            return ErrorReply(busy);
         }
-        std::optional<Database::WriteCheck> check;
-        if (kind.value() == DatabaseKind::Ranking) {
-            check = RankingRules::ForWriter(caller.uid);
-        }
-        if (auto error =
-                backend.database(kind.value()).update(updates, check ? &*check : nullptr)) {
-            return SendError(res, *error);
-        }
-        SendJson(res, 200, Ok());
-    });
+        return HttpReply{200, "text/event-stream", {}, std::move(sub), std::move(ticket)};
+    }
 
-    http.Post(R"(/db/([A-Za-z]+)/set)", [&backend](const Request& req, Response& res) {
-        auto kind = KindOf(req);
-        if (!kind) {
-            return SendError(res, kind.error());
+    HttpReply update(DatabaseKind kind) {
+        auto field = body_.find("updates");
+        if (field == body_.end() || !field->is_object()) {
+            return ErrorReply(ApiError::BadRequest("\"updates\" must be an object of "
+                                                   "{path: value}"));
         }
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
+        std::vector<std::pair<std::string, Json>> items;
+        items.reserve(field->size());
+        for (auto& [text, value] : field->get_ref<Json::object_t&>()) {
+            items.emplace_back(text, std::move(value));
         }
-        auto pathField = body->find("path");
-        auto valueField = body->find("value");
-        auto tagField = body->find("ifTag");
-        if (pathField == body->end() || !pathField->is_string() || valueField == body->end()) {
-            return SendError(res, ApiError::BadRequest("a set needs \"path\" and \"value\""));
+        Caller caller = ResolveCaller(backend_, req_);
+        auto write = prepareWrite(kind, caller, std::move(items));
+        if (!write) {
+            return ErrorReply(write.error());
+        }
+        if (auto error = backend_.database(kind).update(write->updates, write->rules())) {
+            return ErrorReply(*error);
+        }
+        return JsonReply(200, Ok());
+    }
+
+    HttpReply set(DatabaseKind kind) {
+        auto pathField = body_.find("path");
+        auto valueField = body_.find("value");
+        auto tagField = body_.find("ifTag");
+        if (pathField == body_.end() || !pathField->is_string() || valueField == body_.end()) {
+            return ErrorReply(ApiError::BadRequest("a set needs \"path\" and \"value\""));
         }
         std::optional<std::string> ifTag;
-        if (tagField != body->end() && !tagField->is_null()) {
+        if (tagField != body_.end() && !tagField->is_null()) {
             if (!tagField->is_string()) {
-                return SendError(res, ApiError::BadRequest("\"ifTag\" is a text"));
+                return ErrorReply(ApiError::BadRequest("\"ifTag\" is a text"));
             }
             ifTag = tagField->get<std::string>();
         }
-        auto path = Path::Parse(pathField->get<std::string>());
-        if (!path) {
-            return SendError(res, path.error());
+        Caller caller = ResolveCaller(backend_, req_);
+        std::vector<std::pair<std::string, Json>> items;
+        items.emplace_back(pathField->get<std::string>(), std::move(*valueField));
+        auto write = prepareWrite(kind, caller, std::move(items));
+        if (!write) {
+            return ErrorReply(write.error());
         }
-        if (auto invalid = TreeValue::Validate(*valueField, path->depth())) {
-            return SendError(res, *invalid);
-        }
-        Caller caller = ResolveCaller(backend, req);
-        if (auto denied = AccessRules::CanWrite(kind.value(), path.value(), caller.uid)) {
-            return SendError(res, caller.explain(*denied));
-        }
-        std::optional<Database::WriteCheck> check;
-        if (kind.value() == DatabaseKind::Ranking) {
-            check = RankingRules::ForWriter(caller.uid);
-        }
+        const auto& [path, value] = write->updates.front();
         Database::SetOutcome outcome =
-            backend.database(kind.value())
-                .set(path.value(), *valueField, ifTag, check ? &*check : nullptr);
+            backend_.database(kind).set(path, value, ifTag, write->rules());
         if (outcome.conflict) {
-            return SendError(res, *outcome.error, outcome.current.toJson());
+            return ErrorReply(*outcome.error, outcome.current.toJson());
         }
         if (outcome.error) {
-            return SendError(res, *outcome.error);
+            return ErrorReply(*outcome.error);
         }
         Json answer = Ok();
         answer["tag"] = outcome.tag;
-        SendJson(res, 200, answer);
-    });
-
-    http.Get(R"(/db/([A-Za-z]+)/listen)", [&backend](const Request& req, Response& res) {
-        Caller caller = ResolveCaller(backend, req);
-        auto target = PrepareRead(backend, req, caller);
-        if (!target) {
-            return SendError(res, target.error());
-        }
-        const ApiError busy{503, "unavailable", "the server takes no more event streams"};
-        if (backend.stopping() || !backend.tryOpenStream()) {
-            return SendError(res, busy);
-        }
-        std::shared_ptr<Subscription> sub = backend.database(target->kind).subscribe(target->path);
-        if (!sub) {
-            backend.closeStream();
-            return SendError(res, busy);
-        }
-        res.set_header("Cache-Control", "no-cache");
-        const auto keepAlive = backend.settings().keepAliveInterval;
-        res.set_chunked_content_provider(
-            "text/event-stream",
-            [sub, keepAlive](std::size_t, httplib::DataSink& sink) {
-                std::string payload;
-                switch (sub->next(keepAlive, payload)) {
-                case Subscription::Wait::Closed:
-                    sink.done();
-                    return true;
-                case Subscription::Wait::Timeout: {
-                    static const std::string ping = ": keep-alive\n\n";
-                    return sink.write(ping.data(), ping.size());
-                }
-                case Subscription::Wait::Event: {
-                    std::string event = "event: value\ndata: " + payload + "\n\n";
-                    return sink.write(event.data(), event.size());
-                }
-                }
-                return false;
-            },
-            [&backend, sub](bool) {
-                sub->close();
-                backend.closeStream();
-            });
-    });
-}
-
-void SendSignIn(Response& res, const Result<AuthService::SignIn>& result) {
-    if (!result) {
-        return SendError(res, result.error());
+        return JsonReply(200, answer);
     }
-    SendJson(res, 200, result->toJson());
-}
 
-void InstallAuth(httplib::Server& http, Backend& backend) {
-    http.Post("/auth/anonymous", [&backend](const Request& req, Response& res) {
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
-        }
-        SendSignIn(res, backend.auth().signInAnonymously());
-    });
-
-    http.Post("/auth/playgames", [&backend](const Request& req, Response& res) {
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
-        }
-        std::string code = TextField(body.value(), "authCode");
-        if (code.empty()) {
-            return SendError(res, ApiError::BadRequest("\"authCode\" is missing"));
-        }
-        SendSignIn(res, backend.auth().signInPlayGames(code));
-    });
-
-    http.Post("/auth/email", [&backend](const Request& req, Response& res) {
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
-        }
-        auto email = body->find("email");
-        auto password = body->find("password");
-        if (email == body->end() || !email->is_string() || password == body->end() ||
-            !password->is_string()) {
-            return SendError(res, ApiError::BadRequest("\"email\" and \"password\" are texts"));
-        }
-        SendSignIn(res, backend.auth().signInEmail(email->get<std::string>(),
-                                                   password->get<std::string>()));
-    });
-
-    http.Post("/auth/link/playgames", [&backend](const Request& req, Response& res) {
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
-        }
-        Caller caller = ResolveCaller(backend, req);
-        if (auto error = caller.requireSignIn()) {
-            return SendError(res, *error);
-        }
-        std::string code = TextField(body.value(), "authCode");
-        if (code.empty()) {
-            return SendError(res, ApiError::BadRequest("\"authCode\" is missing"));
-        }
-        auto result = backend.auth().linkPlayGames(caller.uid, code);
+    static HttpReply SignInReply(const Result<AuthService::SignIn>& result) {
         if (!result) {
-            return SendError(res, result.error());
+            return ErrorReply(result.error());
         }
-        SendJson(res, 200, result.value());
-    });
+        return JsonReply(200, result->toJson());
+    }
 
-    http.Post("/auth/refresh", [&backend](const Request& req, Response& res) {
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
+    std::optional<ApiError> limitSignIns() {
+        if (backend_.allowSignIn(req_.remoteAddress)) {
+            return std::nullopt;
         }
-        SendSignIn(res, backend.auth().refresh(TextField(body.value(), "refreshToken")));
-    });
+        return ApiError{429, "too_many_requests",
+                        "too many sign-ins from this address; wait a minute"};
+    }
 
-    http.Post("/auth/signout", [&backend](const Request& req, Response& res) {
-        if (auto error = backend.auth().signOut(BearerToken(req))) {
-            return SendError(res, *error);
+    std::optional<HttpReply> auth(const std::string& action) {
+        AuthService& auth = backend_.auth();
+        if (action == "anonymous") {
+            if (auto limited = limitSignIns()) {
+                return ErrorReply(*limited);
+            }
+            return SignInReply(auth.signInAnonymously());
         }
-        SendJson(res, 200, Ok());
-    });
+        if (action == "playgames") {
+            std::string code = TextField(body_, "authCode");
+            if (code.empty()) {
+                return ErrorReply(ApiError::BadRequest("\"authCode\" is missing"));
+            }
+            return SignInReply(auth.signInPlayGames(code));
+        }
+        if (action == "email") {
+            auto email = body_.find("email");
+            auto password = body_.find("password");
+            if (email == body_.end() || !email->is_string() || password == body_.end() ||
+                !password->is_string()) {
+                return ErrorReply(ApiError::BadRequest("\"email\" and \"password\" are texts"));
+            }
+            if (auto limited = limitSignIns()) {
+                return ErrorReply(*limited);
+            }
+            return SignInReply(
+                auth.signInEmail(email->get<std::string>(), password->get<std::string>()));
+        }
+        if (action == "link/playgames") {
+            Caller caller = ResolveCaller(backend_, req_);
+            if (auto error = caller.requireSignIn()) {
+                return ErrorReply(*error);
+            }
+            std::string code = TextField(body_, "authCode");
+            if (code.empty()) {
+                return ErrorReply(ApiError::BadRequest("\"authCode\" is missing"));
+            }
+            auto result = auth.linkPlayGames(caller.uid, code);
+            if (!result) {
+                return ErrorReply(result.error());
+            }
+            return JsonReply(200, result.value());
+        }
+        if (action == "refresh") {
+            return SignInReply(auth.refresh(TextField(body_, "refreshToken")));
+        }
+        if (action == "signout") {
+            auto session = auth.signOut(BearerToken(req_), TextField(body_, "refreshToken"));
+            if (!session) {
+                return ErrorReply(session.error());
+            }
+            backend_.closeSessionStreams(session.value());
+            return JsonReply(200, Ok());
+        }
+        return std::nullopt;
+    }
 
-    http.Get("/auth/me", [&backend](const Request& req, Response& res) {
-        Caller caller = ResolveCaller(backend, req);
+    HttpReply me() {
+        Caller caller = ResolveCaller(backend_, req_);
         if (auto error = caller.requireSignIn()) {
-            return SendError(res, *error);
+            return ErrorReply(*error);
         }
-        SendJson(res, 200,
-                 Json{{"uid", caller.uid}, {"providers", backend.auth().providers(caller.uid)}});
-    });
-}
+        return JsonReply(
+            200, Json{{"uid", caller.uid}, {"providers", backend_.auth().providers(caller.uid)}});
+    }
 
-void InstallFunctions(httplib::Server& http, Backend& backend) {
-    http.Post(R"(/functions/([^/]+))", [&backend](const Request& req, Response& res) {
-        const std::string name = req.matches[1];
-        auto entry = backend.functions().find(name);
+    HttpReply function(const std::string& name) {
+        auto entry = backend_.functions().find(name);
         if (!entry) {
-            return SendError(res, ApiError::NotFound("no function \"" + name + "\""));
+            return ErrorReply(ApiError::NotFound("no function \"" + name + "\""));
         }
-        auto body = ParseBody(req);
-        if (!body) {
-            return SendError(res, body.error());
-        }
-        Caller caller = ResolveCaller(backend, req);
+        Caller caller = ResolveCaller(backend_, req_);
         if (entry->access == FunctionAccess::SignedIn) {
             if (auto error = caller.requireSignIn()) {
-                return SendError(res, *error);
+                return ErrorReply(*error);
             }
         }
-        Json data = body->contains("data") ? body.value()["data"] : Json();
+        auto field = body_.find("data");
+        Json data = field == body_.end() ? Json() : std::move(*field);
         FunctionResult result = FunctionResult::Fail(FunctionErrorCode::Internal, "no result");
         try {
             result = entry->function(data, caller.uid);
@@ -420,61 +405,47 @@ void InstallFunctions(httplib::Server& http, Backend& backend) {
             result = FunctionResult::Fail(FunctionErrorCode::Internal, "the function failed");
         }
         if (!result.ok()) {
-            return SendError(res,
-                             ApiError{FunctionResult::Status(result.code()),
-                                      FunctionResult::CodeName(result.code()), result.message()});
+            return ErrorReply(ApiError{FunctionResult::Status(result.code()),
+                                       FunctionResult::CodeName(result.code()), result.message()});
         }
-        SendJson(res, 200, Json{{"result", result.value()}});
-    });
-}
+        return JsonReply(200, Json{{"result", result.value()}});
+    }
+
+    Backend& backend_;
+    const HttpRequest& req_;
+    Json body_;
+};
 
 } // namespace
 
-void ApiRoutes::Install(httplib::Server& http, Backend& backend) {
-    http.set_default_headers({{"X-Poptower-Protocol", "1"}});
-    http.set_payload_max_length(kMaxBodyBytes);
-
-    InstallDatabase(http, backend);
-    InstallAuth(http, backend);
-    InstallFunctions(http, backend);
-
-    http.Get("/time", [&backend](const Request&, Response& res) {
-        res.set_content(backend.timeText(), "text/plain; charset=utf-8");
-    });
-    http.Get("/health", [&backend](const Request&, Response& res) {
-        SendJson(res, 200,
-                 Json{{"ok", true},
-                      {"protocol", 1},
-                      {"version", POPTOWER_VERSION},
-                      {"store", backend.storeId()},
-                      {"openStreams", backend.openStreams()}});
-    });
-
-    http.set_error_handler([](const Request&, Response& res) {
-        if (!res.body.empty()) {
-            return;
+ApiRoutes::Lane ApiRoutes::LaneOf(const HttpRequest& request) {
+    if (request.path == "/health" || request.path == "/time") {
+        return Lane::Inline;
+    }
+    if (auto db = ParseDbRoute(request.path)) {
+        switch (AccessRules::ParseKind(db->name).value_or(DatabaseKind::Common)) {
+        case DatabaseKind::Common:
+            return Lane::Common;
+        case DatabaseKind::User:
+            return Lane::User;
+        case DatabaseKind::Ranking:
+            return Lane::Ranking;
         }
-        switch (res.status) {
-        case 404:
-            SendError(res, ApiError::NotFound("no such endpoint"));
-            break;
-        case 413:
-            SendError(res, ApiError{413, "payload_too_large", "the body is larger than 1 MiB"});
-            break;
-        case 405:
-            SendError(res, ApiError{405, "method_not_allowed", "method not allowed"});
-            break;
-        default:
-            if (res.status >= 500) {
-                SendError(res, ApiError{res.status, "internal", "server error"});
-            } else {
-                SendError(res, ApiError{res.status, "bad_request", "bad request"});
-            }
+    }
+    return Lane::Store;
+}
+
+HttpReply ApiRoutes::handle(const HttpRequest& request) const {
+    try {
+        // Every body is read once, within the limits, before anything looks at it.
+        auto body = JsonBody::Parse(request.body, limits_);
+        if (!body) {
+            return ErrorReply(body.error());
         }
-    });
-    http.set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
-        SendError(res, ApiError::Internal("server error"));
-    });
+        return Handler(backend_, request, std::move(body).value()).run();
+    } catch (const std::exception&) {
+        return ErrorReply(ApiError::Internal("server error"));
+    }
 }
 
 } // namespace server

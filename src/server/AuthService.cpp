@@ -76,6 +76,8 @@ void AuthService::open(const std::filesystem::path& file, Settings settings) {
         CREATE TABLE IF NOT EXISTS used_codes(
             hash BLOB PRIMARY KEY NOT NULL, expires INTEGER NOT NULL) WITHOUT ROWID;
     )sql");
+    selectToken_ =
+        connection_.prepare("SELECT kind, session, uid, provider, expires FROM tokens WHERE hash = ?1");
 }
 
 std::int64_t AuthService::now() const {
@@ -176,15 +178,25 @@ Result<AuthService::SignIn> AuthService::signInAnonymously() {
     }
 }
 
-Result<playgames::AuthCodeCheck> AuthService::checkCode(const std::string& authCode) {
+Result<AuthService::CheckedCode> AuthService::checkCode(const std::string& authCode) {
     if (!settings_.playGamesSecret) {
         return ApiError{503, "unavailable", "Play Games sign-in is not set up on this server"};
     }
     playgames::AuthCodeCheck check =
         playgames::VerifyAuthCode(*settings_.playGamesSecret, authCode, now());
     switch (check.status) {
-    case playgames::AuthCodeStatus::Valid:
-        return check;
+    case playgames::AuthCodeStatus::Valid: {
+        // The signature's hex is read in either case, so the used-code record keeps it in
+        // one: a code re-spelt in capitals is the same code.
+        std::string canonical = authCode;
+        for (std::size_t i = canonical.rfind('.') + 1; i < canonical.size(); ++i) {
+            char& c = canonical[i];
+            if (c >= 'A' && c <= 'F') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return CheckedCode{std::move(check), std::move(canonical)};
+    }
     case playgames::AuthCodeStatus::Expired:
         return ApiError{401, "auth_code_expired", "the Play Games auth code has expired"};
     case playgames::AuthCodeStatus::NotYetValid:
@@ -209,20 +221,20 @@ bool AuthService::consumeCodeLocked(const std::string& authCode, std::int64_t is
 }
 
 Result<AuthService::SignIn> AuthService::signInPlayGames(const std::string& authCode) {
-    auto check = checkCode(authCode);
-    if (!check) {
-        return check.error();
+    auto code = checkCode(authCode);
+    if (!code) {
+        return code.error();
     }
     std::lock_guard lock(mutex_);
     try {
         SqliteTransaction transaction(connection_);
         purgeLocked();
-        if (!consumeCodeLocked(authCode, check->issuedAt)) {
+        if (!consumeCodeLocked(code->canonical, code->check.issuedAt)) {
             return ApiError{401, "auth_code_used", "the Play Games auth code was used already"};
         }
         auto select =
             connection_.prepare("SELECT uid FROM identities WHERE provider = ?1 AND subject = ?2");
-        select.bind(1, kPlayGames).bind(2, check->accountId);
+        select.bind(1, kPlayGames).bind(2, code->check.accountId);
         std::string uid;
         bool isNew = false;
         if (select.step()) {
@@ -231,7 +243,7 @@ Result<AuthService::SignIn> AuthService::signInPlayGames(const std::string& auth
             uid = newUidLocked();
             connection_.prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?3)")
                 .bind(1, kPlayGames)
-                .bind(2, check->accountId)
+                .bind(2, code->check.accountId)
                 .bind(3, uid)
                 .run();
             isNew = true;
@@ -247,19 +259,19 @@ Result<AuthService::SignIn> AuthService::signInPlayGames(const std::string& auth
 }
 
 Result<Json> AuthService::linkPlayGames(const std::string& uid, const std::string& authCode) {
-    auto check = checkCode(authCode);
-    if (!check) {
-        return check.error();
+    auto code = checkCode(authCode);
+    if (!code) {
+        return code.error();
     }
     std::lock_guard lock(mutex_);
     try {
         SqliteTransaction transaction(connection_);
-        if (!consumeCodeLocked(authCode, check->issuedAt)) {
+        if (!consumeCodeLocked(code->canonical, code->check.issuedAt)) {
             return ApiError{401, "auth_code_used", "the Play Games auth code was used already"};
         }
         auto owner =
             connection_.prepare("SELECT uid FROM identities WHERE provider = ?1 AND subject = ?2");
-        owner.bind(1, kPlayGames).bind(2, check->accountId);
+        owner.bind(1, kPlayGames).bind(2, code->check.accountId);
         if (owner.step()) {
             std::string current = owner.text(0);
             owner.reset();
@@ -279,7 +291,7 @@ Result<Json> AuthService::linkPlayGames(const std::string& uid, const std::strin
             mine.reset();
             connection_.prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?3)")
                 .bind(1, kPlayGames)
-                .bind(2, check->accountId)
+                .bind(2, code->check.accountId)
                 .bind(3, uid)
                 .run();
         }
@@ -419,9 +431,13 @@ Result<AuthService::Caller> AuthService::authenticate(const std::string& accessT
     auto digest = Digest(accessToken);
     std::lock_guard lock(mutex_);
     try {
-        auto select = connection_.prepare(
-            "SELECT kind, session, uid, provider, expires FROM tokens WHERE hash = ?1");
+        // Every request asks this: the statement is prepared once.
+        SqliteStatement& select = selectToken_;
         select.bindBlob(1, digest.data(), digest.size());
+        struct Reset {
+            SqliteStatement& s;
+            ~Reset() { s.reset(); }
+        } reset{select};
         if (!select.step() || select.integer(0) != kAccess) {
             return ApiError::Unauthenticated("unknown access token");
         }
@@ -467,18 +483,39 @@ Result<AuthService::SignIn> AuthService::refresh(const std::string& refreshToken
     }
 }
 
-std::optional<ApiError> AuthService::signOut(const std::string& accessToken) {
+Result<std::string> AuthService::signOut(const std::string& accessToken,
+                                         const std::string& refreshToken) {
+    std::string session;
     auto caller = authenticate(accessToken);
-    if (!caller) {
+    if (caller) {
+        session = caller->session;
+    } else if (!refreshToken.empty()) {
+        auto digest = Digest(refreshToken);
+        std::lock_guard lock(mutex_);
+        try {
+            auto select =
+                connection_.prepare("SELECT kind, session, expires FROM tokens WHERE hash = ?1");
+            select.bindBlob(1, digest.data(), digest.size());
+            if (select.step() && select.integer(0) == kRefresh && select.integer(2) > now()) {
+                session = select.text(1);
+            }
+        } catch (const SqliteError& e) {
+            return ApiError::Internal(std::string("storage failure: ") + e.what());
+        }
+        if (session.empty()) {
+            return ApiError{401, "invalid_refresh_token",
+                            "the refresh token is unknown or expired"};
+        }
+    } else {
         return caller.error();
     }
     std::lock_guard lock(mutex_);
     try {
-        connection_.prepare("DELETE FROM tokens WHERE session = ?1").bind(1, caller->session).run();
+        connection_.prepare("DELETE FROM tokens WHERE session = ?1").bind(1, session).run();
     } catch (const SqliteError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
-    return std::nullopt;
+    return session;
 }
 
 } // namespace server

@@ -66,8 +66,9 @@ public:
     // New access and refresh tokens for the refresh token's session; the old refresh token
     // ends kRefreshGraceSeconds later.
     Result<SignIn> refresh(const std::string& refreshToken);
-    // Ends every token of the access token's session.
-    std::optional<ApiError> signOut(const std::string& accessToken);
+    // Ends every token of the session of the access token, or of the refresh token (which
+    // still works when the access token has expired); the session that ended.
+    Result<std::string> signOut(const std::string& accessToken, const std::string& refreshToken);
     Result<Caller> authenticate(const std::string& accessToken);
     std::vector<std::string> providers(const std::string& uid);
 
@@ -84,12 +85,17 @@ private:
                        const std::string& provider);
     void purgeLocked();
     std::vector<std::string> providersLocked(const std::string& uid);
-    Result<playgames::AuthCodeCheck> checkCode(const std::string& authCode);
+    struct CheckedCode {
+        playgames::AuthCodeCheck check;
+        std::string canonical; // one spelling per code: what is recorded as used
+    };
+    Result<CheckedCode> checkCode(const std::string& authCode);
     bool consumeCodeLocked(const std::string& authCode, std::int64_t issuedAt);
 
     Settings settings_;
     std::mutex mutex_;
     SqliteConnection connection_;
+    SqliteStatement selectToken_;
     // Each password hash takes tens of MiB; a few at once keep a burst of sign-ins in bounds.
     std::counting_semaphore<4> hashing_{4};
     std::once_flag decoyOnce_;

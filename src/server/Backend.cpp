@@ -1,8 +1,11 @@
 #include "server/Backend.h"
 
+#include "server/StoreCheck.h"
 #include "server/StoreIdentity.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace server {
 
@@ -35,10 +38,20 @@ void Backend::EnsureDataDir(const std::filesystem::path& dataDir) {
 
 void Backend::open() {
     EnsureDataDir(settings_.dataDir);
+    // A damaged, empty, missing or foreign store is never served, nor replaced by a new empty
+    // one; a sound folder from before identities is adopted here.
+    if (auto findings = StoreCheck::Run(settings_.dataDir); !findings.empty()) {
+        throw SqliteError("the stores in " + settings_.dataDir.string() + " cannot be served:\n" +
+                          StoreCheck::Describe(findings));
+    }
     storeId_ = StoreIdentity::Establish(StoreFiles(settings_.dataDir));
     common_.open(FileOf(settings_.dataDir, DatabaseKind::Common));
     user_.open(FileOf(settings_.dataDir, DatabaseKind::User));
     ranking_.open(FileOf(settings_.dataDir, DatabaseKind::Ranking));
+    // Players grow their own records only so wide; the server grows "users" itself.
+    user_.setChildCap({settings_.maxChildren, 2});
+    // The administrator's command writes Common from its own process.
+    common_.pollOutsideWrites(std::chrono::milliseconds(500));
     auth_.open(AuthFile(settings_.dataDir), settings_.auth);
     if (common_.empty()) {
         // A fresh server passes the game's version check.
@@ -64,18 +77,79 @@ std::chrono::system_clock::time_point Backend::now() const {
     return settings_.clock ? settings_.clock() : std::chrono::system_clock::now();
 }
 
-bool Backend::tryOpenStream() {
-    std::size_t open = openStreams_.load();
-    while (open < settings_.maxStreams) {
-        if (openStreams_.compare_exchange_weak(open, open + 1)) {
-            return true;
-        }
+std::shared_ptr<void> Backend::openStream(const std::string& uid) {
+    std::lock_guard lock(streamsMutex_);
+    if (openStreams_ >= settings_.maxStreams) {
+        return nullptr;
     }
-    return false;
+    if (uid.empty()) {
+        if (anonymousStreams_ >= settings_.maxAnonymousStreams) {
+            return nullptr;
+        }
+        ++anonymousStreams_;
+    } else {
+        std::size_t& mine = streamsByUid_[uid];
+        if (mine >= settings_.maxStreamsPerPlayer) {
+            return nullptr;
+        }
+        ++mine;
+    }
+    ++openStreams_;
+    // The ticket gives its place back when the stream's last holder lets go.
+    struct Ticket {
+        Backend* backend;
+        std::string uid;
+        ~Ticket() { backend->closeStream(uid); }
+    };
+    return std::shared_ptr<Ticket>(new Ticket{this, uid});
 }
 
-void Backend::closeStream() {
-    openStreams_.fetch_sub(1);
+void Backend::closeStream(const std::string& uid) {
+    std::lock_guard lock(streamsMutex_);
+    --openStreams_;
+    if (uid.empty()) {
+        --anonymousStreams_;
+    } else if (auto it = streamsByUid_.find(uid); it != streamsByUid_.end() && --it->second == 0) {
+        streamsByUid_.erase(it);
+    }
+}
+
+std::size_t Backend::openStreams() const {
+    std::lock_guard lock(streamsMutex_);
+    return openStreams_;
+}
+
+void Backend::closeSessionStreams(const std::string& session) {
+    common_.closeSession(session);
+    user_.closeSession(session);
+    ranking_.closeSession(session);
+}
+
+bool Backend::allowSignIn(const std::string& address) {
+    if (settings_.signInsPerMinute == 0) {
+        return true;
+    }
+    const double capacity = static_cast<double>(settings_.signInsPerMinute);
+    const auto at = now();
+    std::lock_guard lock(rateMutex_);
+    if (budgets_.size() > 100000) {
+        // Addresses quiet for a minute are back to a full budget: forget them.
+        std::erase_if(budgets_, [&](const auto& entry) {
+            return at - entry.second.at > std::chrono::minutes(1);
+        });
+    }
+    auto [it, fresh] = budgets_.try_emplace(address, Budget{capacity, at});
+    Budget& budget = it->second;
+    if (!fresh) {
+        double seconds = std::chrono::duration<double>(at - budget.at).count();
+        budget.tokens = std::min(capacity, budget.tokens + std::max(0.0, seconds) * capacity / 60);
+        budget.at = at;
+    }
+    if (budget.tokens < 1) {
+        return false;
+    }
+    budget.tokens -= 1;
+    return true;
 }
 
 void Backend::beginStop() {

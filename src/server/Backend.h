@@ -9,7 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -24,7 +27,15 @@ public:
         AuthService::Settings auth;
         std::function<std::chrono::system_clock::time_point()> clock;
         std::chrono::milliseconds keepAliveInterval{10000};
-        std::size_t maxStreams = 448;
+        // Open event streams: in all, per signed-in player, and without a token (Common only).
+        std::size_t maxStreams = 10000;
+        std::size_t maxStreamsPerPlayer = 64;
+        std::size_t maxAnonymousStreams = 32;
+        // Children of one object below "users/<uid>" (request bodies have their own cap).
+        std::size_t maxChildren = 10000;
+        // Anonymous sign-ups and e-mail sign-in attempts per client address and minute; 0: no
+        // limit.
+        std::size_t signInsPerMinute = 30;
         std::string seedVersion;
     };
 
@@ -43,10 +54,16 @@ public:
     std::chrono::system_clock::time_point now() const;
     std::string timeText() const { return settings_.time.format(now()); }
 
-    // Event streams: counted so they never take every worker.
-    bool tryOpenStream();
-    void closeStream();
-    std::size_t openStreams() const { return openStreams_.load(); }
+    // A place for an event stream of `uid` (empty: no token), held for as long as the stream
+    // is open; null when the player's (or the anonymous) quota or the total is used up.
+    std::shared_ptr<void> openStream(const std::string& uid);
+    std::size_t openStreams() const;
+    // Ends the streams opened with the tokens of `session`.
+    void closeSessionStreams(const std::string& session);
+
+    // Counts one anonymous sign-up or e-mail attempt from `address`; false when its budget
+    // for the minute is spent.
+    bool allowSignIn(const std::string& address);
 
     // Ends every stream and refuses new ones.
     void beginStop();
@@ -60,6 +77,8 @@ public:
     static void EnsureDataDir(const std::filesystem::path& dataDir);
 
 private:
+    void closeStream(const std::string& uid);
+
     Settings settings_;
     std::string storeId_;
     FunctionRegistry& functions_;
@@ -67,7 +86,16 @@ private:
     Database user_{"user"};
     Database ranking_{"ranking"};
     AuthService auth_;
-    std::atomic<std::size_t> openStreams_{0};
+    mutable std::mutex streamsMutex_;
+    std::size_t openStreams_ = 0;
+    std::size_t anonymousStreams_ = 0;
+    std::unordered_map<std::string, std::size_t> streamsByUid_;
+    std::mutex rateMutex_;
+    struct Budget {
+        double tokens = 0;
+        std::chrono::system_clock::time_point at;
+    };
+    std::unordered_map<std::string, Budget> budgets_;
     std::atomic<bool> stopping_{false};
 };
 

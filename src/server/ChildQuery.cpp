@@ -151,7 +151,7 @@ Json ChildQuery::apply(const Json& value, std::vector<std::string>& keys) const 
     Json out = Json::object();
     for (std::size_t i = begin; i < end; ++i) {
         keys.push_back(items[i].key);
-        out[items[i].key] = *items[i].value;
+        TreeValue::AppendMember(out, items[i].key, *items[i].value);
     }
     return out;
 }

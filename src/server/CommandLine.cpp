@@ -3,8 +3,10 @@
 #include "server/Admin.h"
 #include "server/Server.h"
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace server {
@@ -13,8 +15,36 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  poptower-server --data DIR [--port N] [--host H] [--tz ZONE] [--playgames-secret FILE]\n"
+    "                  [--LIMIT N ...]\n"
+    "  poptower-server admin --data DIR check\n"
     "  poptower-server admin --data DIR set-common <json-file-or-text>\n"
     "  poptower-server admin --data DIR add-email-account <email> [<password>]\n";
+
+// The limits a standalone server takes as options, each a whole number (seconds for times).
+using Limit = std::function<void(Server::Options&, std::size_t)>;
+const std::map<std::string, Limit>& Limits() {
+    using O = Server::Options;
+    auto seconds = [](std::size_t n) { return std::chrono::milliseconds(n * 1000); };
+    static const std::map<std::string, Limit> limits{
+        {"threads", [](O& o, std::size_t n) { o.ioThreads = n; }},
+        {"store-threads", [](O& o, std::size_t n) { o.storeThreads = n; }},
+        {"max-header-bytes", [](O& o, std::size_t n) { o.maxHeaderBytes = n; }},
+        {"max-body-bytes", [](O& o, std::size_t n) { o.maxBodyBytes = n; }},
+        {"max-body-depth", [](O& o, std::size_t n) { o.maxBodyDepth = n; }},
+        {"max-body-keys", [](O& o, std::size_t n) { o.maxBodyKeys = n; }},
+        {"max-key-bytes", [](O& o, std::size_t n) { o.maxKeyBytes = n; }},
+        {"max-children", [](O& o, std::size_t n) { o.maxChildren = n; }},
+        {"request-timeout", [=](O& o, std::size_t n) { o.requestTimeout = seconds(n); }},
+        {"write-timeout", [=](O& o, std::size_t n) { o.writeTimeout = seconds(n); }},
+        {"idle-timeout", [=](O& o, std::size_t n) { o.idleTimeout = seconds(n); }},
+        {"max-connections", [](O& o, std::size_t n) { o.maxConnections = n; }},
+        {"max-streams", [](O& o, std::size_t n) { o.maxStreams = n; }},
+        {"max-streams-per-player", [](O& o, std::size_t n) { o.maxStreamsPerPlayer = n; }},
+        {"max-anonymous-streams", [](O& o, std::size_t n) { o.maxAnonymousStreams = n; }},
+        {"sign-ins-per-minute", [](O& o, std::size_t n) { o.signInsPerMinute = n; }},
+    };
+    return limits;
+}
 
 struct Parsed {
     std::string data;
@@ -22,6 +52,7 @@ struct Parsed {
     std::string port = "0";
     std::string tz = "UTC";
     std::string secret;
+    std::map<std::string, std::string> limits;
     std::vector<std::string> rest;
     std::string error;
 };
@@ -47,6 +78,8 @@ Parsed Parse(const std::vector<std::string>& args, std::size_t from) {
             value(p.tz);
         } else if (a == "--playgames-secret") {
             value(p.secret);
+        } else if (Limits().count(a.substr(std::min<std::size_t>(2, a.size()))) != 0) {
+            value(p.limits[a.substr(2)]);
         } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
             p.error = "unknown option " + a;
         } else {
@@ -84,6 +117,17 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err,
     options.port = *port;
     options.timeZone = p.tz;
     options.playGamesSecretFile = p.secret;
+    // A standalone server serves many players: pools of the machine's size.
+    options.ioThreads = 0;
+    options.storeThreads = 0;
+    for (const auto& [name, text] : p.limits) {
+        if (text.empty() || text.size() > 9 ||
+            text.find_first_not_of("0123456789") != std::string::npos) {
+            err << "poptower-server: --" << name << " takes a whole number\n";
+            return 2;
+        }
+        Limits().at(name)(options, std::stoul(text));
+    }
     Server server;
     if (server.Start(options) == 0) {
         err << "poptower-server: " << server.error() << "\n";
@@ -102,6 +146,17 @@ int RunAdmin(const Parsed& p, std::istream& in, std::ostream& out, std::ostream&
         return 2;
     }
     const std::string& command = p.rest[0];
+    if (command == "check" && p.rest.size() == 1) {
+        std::vector<std::string> findings = Admin::Check(p.data);
+        for (const std::string& finding : findings) {
+            err << "poptower-server: " << finding << "\n";
+        }
+        if (!findings.empty()) {
+            return 1;
+        }
+        out << "stores ok\n";
+        return 0;
+    }
     if (command == "set-common" && p.rest.size() == 2) {
         std::string text = p.rest[1];
         std::error_code ec;

@@ -8,6 +8,7 @@ namespace server {
 
 // poptower-server's commands:
 //   poptower-server --data DIR [--port N] [--host H] [--tz ZONE] [--playgames-secret FILE]
+//   poptower-server admin --data DIR check   (the stores as the server checks them at start)
 //   poptower-server admin --data DIR set-common <json-file-or-text>
 //   poptower-server admin --data DIR add-email-account <email> [<password>]
 // (the password is read from the input's first line when not given).

@@ -3,6 +3,52 @@
 #include <algorithm>
 
 namespace server {
+namespace {
+
+// Writes `value` at `rel` below `root`, as the tree does: leaves on the way become branches,
+// branches left empty disappear. Members stay in the tree's key order.
+void WriteBelow(std::optional<Json>& root, const Path& rel, const std::optional<Json>& value) {
+    if (rel.isRoot()) {
+        root = value;
+        return;
+    }
+    if (!root || !root->is_object()) {
+        root = Json::object();
+    }
+    std::vector<Json*> chain{&*root};
+    const auto& keys = rel.segments();
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        Json& node = *chain.back();
+        auto it = node.find(keys[i]);
+        if (it == node.end()) {
+            if (!value) {
+                break; // nothing there to remove
+            }
+            TreeValue::SetMember(node, keys[i], Json::object());
+            it = node.find(keys[i]);
+        } else if (!it->is_object()) {
+            *it = Json::object();
+        }
+        chain.push_back(&*it);
+    }
+    if (chain.size() == keys.size()) {
+        if (value) {
+            TreeValue::SetMember(*chain.back(), keys.back(), *value);
+        } else {
+            chain.back()->erase(keys.back());
+        }
+    }
+    for (std::size_t i = chain.size(); i-- > 1;) {
+        if (chain[i]->empty()) {
+            chain[i - 1]->erase(keys[i - 1]);
+        }
+    }
+    if (root->empty()) {
+        root.reset();
+    }
+}
+
+} // namespace
 
 Json Database::Snapshot::toJson() const {
     Json out = Json::object();
@@ -12,19 +58,7 @@ Json Database::Snapshot::toJson() const {
     return out;
 }
 
-Database::~Database() {
-    closeSubscriptions();
-}
-
-void Database::open(const std::filesystem::path& file) {
-    std::lock_guard lock(mutex_);
-    tree_.reset();
-    connection_.open(file);
-    tree_ = std::make_unique<JsonTree>(connection_);
-}
-
-Database::Snapshot Database::snapshotLocked(const Path& path) {
-    std::optional<Json> value = tree_->read(path);
+Database::Snapshot Database::SnapshotOf(std::optional<Json> value) {
     Snapshot snapshot;
     snapshot.tag = TreeValue::Tag(value);
     snapshot.exists = value.has_value();
@@ -34,9 +68,36 @@ Database::Snapshot Database::snapshotLocked(const Path& path) {
     return snapshot;
 }
 
-Database::Snapshot Database::get(const Path& path) {
+Database::~Database() {
+    closeSubscriptions();
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    if (notifier_.joinable()) {
+        notifier_.join();
+    }
+}
+
+void Database::open(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
-    return snapshotLocked(path);
+    tree_.reset();
+    connection_.open(file);
+    tree_ = std::make_unique<JsonTree>(connection_);
+    dataVersion_ = dataVersionLocked();
+    if (!notifier_.joinable()) {
+        notifier_ = std::thread([this] { notifyLoop(); });
+    }
+}
+
+Database::Snapshot Database::get(const Path& path) {
+    JsonTree::Rows rows;
+    {
+        std::lock_guard lock(mutex_);
+        rows = tree_->readRows(path);
+    }
+    return SnapshotOf(JsonTree::Assemble(std::move(rows)));
 }
 
 bool Database::empty() {
@@ -58,12 +119,54 @@ std::optional<ApiError> Database::CheckOverlaps(std::vector<Path> paths) {
     return std::nullopt;
 }
 
-std::optional<ApiError> Database::writeLocked(const std::vector<Update>& updates,
+std::vector<std::size_t>
+Database::grownBranchesLocked(const std::vector<std::pair<Path, Value>>& writes) {
+    // A write can take a branch over the cap only where it brings in a key the branch did not
+    // hold; the branches below that key are new and hold one child each. kNone: no such key.
+    std::vector<std::size_t> grown(writes.size(), kNone);
+    if (cap_.maxChildren == 0) {
+        return grown;
+    }
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const auto& keys = writes[i].first.segments();
+        if (keys.size() <= cap_.fromDepth || !writes[i].second->has_value()) {
+            continue;
+        }
+        for (std::size_t depth = cap_.fromDepth; depth < keys.size(); ++depth) {
+            Path key(std::vector<std::string>(
+                keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(depth + 1)));
+            if (!tree_->holds(key)) {
+                grown[i] = depth;
+                break;
+            }
+        }
+    }
+    return grown;
+}
+
+std::optional<ApiError> Database::checkCapLocked(const std::vector<std::pair<Path, Value>>& writes,
+                                                 const std::vector<std::size_t>& grown) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (grown[i] == kNone) {
+            continue;
+        }
+        const auto& keys = writes[i].first.segments();
+        Path branch(std::vector<std::string>(keys.begin(),
+                                             keys.begin() + static_cast<std::ptrdiff_t>(grown[i])));
+        if (tree_->countChildren(branch, cap_.maxChildren) > cap_.maxChildren) {
+            return ApiError::InvalidValue("\"" + branch.text() + "\" would hold more than " +
+                                          std::to_string(cap_.maxChildren) + " children");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ApiError> Database::writeLocked(const std::vector<std::pair<Path, Value>>& writes,
                                               const WriteCheck* check) {
     std::vector<Path> written;
-    written.reserve(updates.size());
-    for (const auto& update : updates) {
-        written.push_back(update.first);
+    written.reserve(writes.size());
+    for (const auto& write : writes) {
+        written.push_back(write.first);
     }
     std::vector<Path> roots;
     std::vector<std::optional<Json>> before;
@@ -73,8 +176,12 @@ std::optional<ApiError> Database::writeLocked(const std::vector<Update>& updates
             before.push_back(tree_->read(root));
         }
     }
-    for (const auto& [path, value] : updates) {
-        tree_->replace(path, TreeValue::Normalize(value));
+    std::vector<std::size_t> grown = grownBranchesLocked(writes);
+    for (const auto& [path, value] : writes) {
+        tree_->replace(path, *value);
+    }
+    if (auto error = checkCapLocked(writes, grown)) {
+        return error;
     }
     for (std::size_t i = 0; i < roots.size(); ++i) {
         if (auto error = check->check(roots[i], before[i], tree_->read(roots[i]))) {
@@ -86,11 +193,14 @@ std::optional<ApiError> Database::writeLocked(const std::vector<Update>& updates
 
 std::optional<ApiError> Database::update(const std::vector<Update>& updates,
                                          const WriteCheck* check) {
-    std::vector<Path> written;
-    for (const auto& update : updates) {
-        written.push_back(update.first);
+    std::vector<Path> paths;
+    std::vector<std::pair<Path, Value>> writes;
+    for (const auto& [path, value] : updates) {
+        paths.push_back(path);
+        writes.emplace_back(
+            path, std::make_shared<const std::optional<Json>>(TreeValue::Normalize(value)));
     }
-    if (auto error = CheckOverlaps(written)) {
+    if (auto error = CheckOverlaps(std::move(paths))) {
         return error;
     }
     if (updates.empty()) {
@@ -99,14 +209,14 @@ std::optional<ApiError> Database::update(const std::vector<Update>& updates,
     std::lock_guard lock(mutex_);
     try {
         SqliteTransaction transaction(connection_);
-        if (auto error = writeLocked(updates, check)) {
+        if (auto error = writeLocked(writes, check)) {
             return error;
         }
         transaction.commit();
     } catch (const SqliteError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
-    notifyLocked(written);
+    enqueueLocked(Change{std::move(writes), nullptr, {}, false, {}});
     return std::nullopt;
 }
 
@@ -114,82 +224,258 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
                                    const std::optional<std::string>& ifTag,
                                    const WriteCheck* check) {
     SetOutcome outcome;
-    std::lock_guard lock(mutex_);
-    try {
-        SqliteTransaction transaction(connection_);
-        if (ifTag) {
-            Snapshot current = snapshotLocked(path);
-            if (current.tag != *ifTag) {
-                outcome.conflict = true;
-                outcome.error = ApiError{409, "conflict", "the value changed since it was read"};
-                outcome.current = std::move(current);
+    Value normalized = std::make_shared<const std::optional<Json>>(TreeValue::Normalize(value));
+    // The stored form is the normalised value in key order, so its tag is known beforehand.
+    std::string newTag = TreeValue::Tag(*normalized);
+    std::optional<JsonTree::Rows> conflictRows;
+    {
+        std::lock_guard lock(mutex_);
+        try {
+            SqliteTransaction transaction(connection_);
+            if (ifTag) {
+                JsonTree::Rows rows = tree_->readRows(path);
+                // The tag compares stored texts; only a mismatch needs the value built.
+                Snapshot current = SnapshotOf(JsonTree::Assemble(rows));
+                if (current.tag != *ifTag) {
+                    outcome.conflict = true;
+                    outcome.error =
+                        ApiError{409, "conflict", "the value changed since it was read"};
+                    outcome.current = std::move(current);
+                    return outcome;
+                }
+            }
+            if (auto error = writeLocked({{path, normalized}}, check)) {
+                outcome.error = std::move(error);
                 return outcome;
             }
-        }
-        if (auto error = writeLocked({{path, value}}, check)) {
-            outcome.error = std::move(error);
+            transaction.commit();
+        } catch (const SqliteError& e) {
+            outcome.error = ApiError::Internal(std::string("storage failure: ") + e.what());
             return outcome;
         }
-        outcome.tag = TreeValue::Tag(tree_->read(path));
-        transaction.commit();
-    } catch (const SqliteError& e) {
-        outcome.error = ApiError::Internal(std::string("storage failure: ") + e.what());
-        return outcome;
+        enqueueLocked(Change{{{path, normalized}}, nullptr, {}, false, {}});
     }
-    notifyLocked({path});
+    outcome.tag = std::move(newTag);
     return outcome;
 }
 
-void Database::notifyLocked(const std::vector<Path>& written) {
-    std::erase_if(subscriptions_, [](const std::weak_ptr<Subscription>& weak) {
-        auto sub = weak.lock();
-        return !sub || sub->closed();
-    });
-    for (const auto& weak : subscriptions_) {
-        auto sub = weak.lock();
-        if (!sub) {
-            continue;
+std::int64_t Database::dataVersionLocked() {
+    auto statement = connection_.prepare("PRAGMA data_version");
+    statement.step();
+    return statement.integer(0);
+}
+
+void Database::noticeOutsideWrites() {
+    std::lock_guard lock(mutex_);
+    if (!tree_) {
+        return;
+    }
+    try {
+        std::int64_t version = dataVersionLocked();
+        if (version == dataVersion_) {
+            return;
         }
-        bool touched = std::any_of(written.begin(), written.end(),
-                                   [&](const Path& p) { return p.overlaps(sub->path()); });
-        if (!touched) {
-            continue;
-        }
-        try {
-            Snapshot snapshot = snapshotLocked(sub->path());
-            sub->push(snapshot.tag, snapshot.toJson().dump());
-        } catch (const SqliteError&) {
-            sub->close(); // the stream ends rather than miss a change
-        }
+        dataVersion_ = version;
+        Change change;
+        change.rows = tree_->readRows(Path());
+        enqueueLocked(std::move(change)); // no writes and no subscriber: the whole tree anew
+    } catch (const SqliteError&) {
+        // Checked again next time.
     }
 }
 
-std::shared_ptr<Subscription> Database::subscribe(const Path& path) {
+std::shared_ptr<Subscription> Database::subscribe(const Path& path, std::string session) {
     std::lock_guard lock(mutex_);
     if (subscriptionsClosed_) {
         return nullptr;
     }
-    auto sub = std::make_shared<Subscription>(path);
-    Snapshot snapshot = snapshotLocked(path);
-    sub->push(snapshot.tag, snapshot.toJson().dump());
-    subscriptions_.push_back(sub);
+    auto sub = std::make_shared<Subscription>(path, std::move(session));
+    bool watched = false;
+    {
+        std::lock_guard queueLock(queueMutex_);
+        watched = !watched_.insert(path).second;
+        ++joining_[path];
+    }
+    // Only the first listener of a path reads its value; the others join its watch.
+    enqueueLocked(Change{{}, sub, watched ? JsonTree::Rows{} : tree_->readRows(path), watched, {}});
     return sub;
 }
 
 void Database::closeSubscriptions() {
-    std::vector<std::shared_ptr<Subscription>> open;
+    std::lock_guard lock(mutex_);
+    if (subscriptionsClosed_) {
+        return;
+    }
+    subscriptionsClosed_ = true;
+    Change change;
+    change.closeSession = "*"; // sessions are random ids of letters and digits
+    enqueueLocked(std::move(change));
+}
+
+void Database::closeSession(const std::string& session) {
+    if (session.empty()) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    Change change;
+    change.closeSession = session;
+    enqueueLocked(std::move(change));
+}
+
+void Database::enqueueLocked(Change change) {
     {
-        std::lock_guard lock(mutex_);
-        subscriptionsClosed_ = true;
-        for (const auto& weak : subscriptions_) {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(change));
+    }
+    queued_.notify_one();
+}
+
+void Database::pollOutsideWrites(std::chrono::milliseconds every) {
+    {
+        std::lock_guard lock(queueMutex_);
+        pollEvery_ = every;
+    }
+    queued_.notify_one();
+}
+
+void Database::notifyLoop() {
+    std::unique_lock lock(queueMutex_);
+    for (;;) {
+        auto ready = [&] { return stopping_ || !queue_.empty(); };
+        const bool polling = pollEvery_.count() > 0;
+        if (!queued_.wait_for(lock, polling ? pollEvery_ : std::chrono::milliseconds(1000),
+                              ready)) {
+            if (polling) {
+                lock.unlock();
+                noticeOutsideWrites();
+                lock.lock();
+            }
+            continue;
+        }
+        if (queue_.empty()) {
+            return;
+        }
+        Change change = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        apply(change);
+        lock.lock();
+    }
+}
+
+void Database::apply(Change& change) {
+    auto publish = [](Watch& watch) {
+        std::erase_if(watch.subscribers,
+                      [](const std::weak_ptr<Subscription>& weak) { return weak.expired(); });
+        if (watch.subscribers.empty()) {
+            watch.stale = true;
+            return;
+        }
+        std::string tag = TreeValue::Tag(watch.value);
+        const bool same = tag == watch.tag && watch.payload;
+        watch.stale = false;
+        if (same) {
+            return;
+        }
+        Snapshot snapshot;
+        snapshot.exists = watch.value.has_value();
+        if (watch.value) {
+            snapshot.value = *watch.value;
+        }
+        snapshot.tag = tag;
+        watch.tag = std::move(tag);
+        watch.payload = std::make_shared<const std::string>(snapshot.toJson().dump());
+        for (const auto& weak : watch.subscribers) {
             if (auto sub = weak.lock()) {
-                open.push_back(std::move(sub));
+                sub->push(watch.tag, watch.payload);
             }
         }
-        subscriptions_.clear();
+    };
+
+    if (!change.closeSession.empty()) {
+        const bool all = change.closeSession == "*";
+        for (auto& [path, watch] : watches_) {
+            for (const auto& weak : watch.subscribers) {
+                auto sub = weak.lock();
+                if (sub && (all || sub->session() == change.closeSession)) {
+                    sub->close();
+                }
+            }
+        }
+        return;
     }
-    for (const auto& sub : open) {
-        sub->close();
+
+    if (change.subscriber) {
+        const Path& path = change.subscriber->path();
+        auto it = watches_.find(path);
+        if (it == watches_.end()) {
+            it = watches_.emplace(path, Watch{}).first;
+            it->second.value = JsonTree::Assemble(std::move(change.rows));
+        }
+        {
+            std::lock_guard lock(queueMutex_);
+            auto joining = joining_.find(path);
+            if (joining != joining_.end() && --joining->second == 0) {
+                joining_.erase(joining);
+            }
+        }
+        Watch& watch = it->second;
+        watch.subscribers.push_back(change.subscriber);
+        if (watch.stale || !watch.payload) {
+            publish(watch);
+        } else {
+            change.subscriber->push(watch.tag, watch.payload);
+        }
+        // Paths nobody listens to any more go now and then.
+        if (++subscribes_ % 256 != 0) {
+            return;
+        }
+        std::lock_guard lock(queueMutex_);
+        for (auto dead = watches_.begin(); dead != watches_.end();) {
+            std::erase_if(dead->second.subscribers,
+                          [](const std::weak_ptr<Subscription>& weak) { return weak.expired(); });
+            if (dead->second.subscribers.empty() && joining_.count(dead->first) == 0) {
+                watched_.erase(dead->first);
+                dead = watches_.erase(dead);
+            } else {
+                ++dead;
+            }
+        }
+        return;
+    }
+
+    std::vector<std::pair<Path, Value>> writes = std::move(change.writes);
+    if (writes.empty()) {
+        // Written by another process: the whole tree is new.
+        writes.emplace_back(Path(), std::make_shared<const std::optional<Json>>(
+                                        JsonTree::Assemble(std::move(change.rows))));
+    }
+    std::vector<std::map<Path, Watch>::iterator> touched;
+    for (const auto& [written, value] : writes) {
+        // Listeners at or above the written path: the change lands inside their value.
+        for (std::size_t depth = 0; depth <= written.depth(); ++depth) {
+            Path above(std::vector<std::string>(written.segments().begin(),
+                                                written.segments().begin() +
+                                                    static_cast<std::ptrdiff_t>(depth)));
+            auto it = watches_.find(above);
+            if (it != watches_.end()) {
+                WriteBelow(it->second.value, above.relativeOf(written), *value);
+                touched.push_back(it);
+            }
+        }
+        // Listeners below it: their value is a part of the written one.
+        for (auto it = watches_.upper_bound(written);
+             it != watches_.end() && written.isAncestorOrSelfOf(it->first); ++it) {
+            it->second.value =
+                *value ? TreeValue::Descend(**value, written.relativeOf(it->first)) : std::nullopt;
+            touched.push_back(it);
+        }
+    }
+    std::sort(touched.begin(), touched.end(),
+              [](const auto& a, const auto& b) { return a->first < b->first; });
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (auto it : touched) {
+        publish(it->second);
     }
 }
 

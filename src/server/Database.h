@@ -6,12 +6,19 @@
 #include "server/Subscription.h"
 #include "server/TreeValue.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +26,11 @@ namespace server {
 
 // One JSON-tree database in its own SQLite file: reads, all-or-nothing multi-path updates,
 // conditional writes by version tag and value-changed subscriptions. Thread-safe.
+//
+// The store lock covers only the SQLite work: answers are made into JSON after it, and the
+// events for listeners are computed by the database's own notifier thread from each committed
+// change (listeners of one path share one copy of its value and one event text), in commit
+// order.
 class Database {
 public:
     struct Snapshot {
@@ -41,6 +53,13 @@ public:
             check;
     };
 
+    // Objects at `fromDepth` levels and deeper hold at most `maxChildren` children after a
+    // write (400 invalid_value otherwise); 0 turns the cap off.
+    struct ChildCap {
+        std::size_t maxChildren = 0;
+        std::size_t fromDepth = 0;
+    };
+
     struct SetOutcome {
         std::optional<ApiError> error; // a refusal, a conflict included
         bool conflict = false;
@@ -56,6 +75,7 @@ public:
     // Throws SqliteError when the file cannot be opened.
     void open(const std::filesystem::path& file);
     const std::string& name() const { return name_; }
+    void setChildCap(ChildCap cap) { cap_ = cap; }
 
     Snapshot get(const Path& path);
     bool empty();
@@ -67,27 +87,74 @@ public:
     SetOutcome set(const Path& path, const Json& value, const std::optional<std::string>& ifTag,
                    const WriteCheck* check = nullptr);
 
-    // A subscription holding the current value; later commits that change the value at its
-    // path queue snapshots. Null once closeSubscriptions ran.
-    std::shared_ptr<Subscription> subscribe(const Path& path);
+    // A subscription that gets the current value, then an event after every later commit that
+    // changes the value at its path. Null once closeSubscriptions ran.
+    std::shared_ptr<Subscription> subscribe(const Path& path, std::string session = {});
     // Ends every subscription and refuses new ones.
     void closeSubscriptions();
+    // Closes the subscriptions opened with `session`.
+    void closeSession(const std::string& session);
+
+    // Another process (the administrator's command) may have written the file: when it did,
+    // the listeners hear the new values. Cheap when nothing changed.
+    void noticeOutsideWrites();
+    // Looks for such writes this often from now on (zero: never).
+    void pollOutsideWrites(std::chrono::milliseconds every);
 
     // Refuses paths of which one equals another or lies above it.
     static std::optional<ApiError> CheckOverlaps(std::vector<Path> paths);
 
 private:
-    Snapshot snapshotLocked(const Path& path);
-    std::optional<ApiError> writeLocked(const std::vector<Update>& updates,
+    using Value = std::shared_ptr<const std::optional<Json>>;
+    struct Change {
+        std::vector<std::pair<Path, Value>> writes; // normalised values, in no order
+        std::shared_ptr<Subscription> subscriber;   // or a new listener and its first rows,
+        JsonTree::Rows rows;                        // none when it joins a watched path
+        bool joins = false;
+        std::string closeSession; // or a sign-out
+    };
+    struct Watch {
+        std::optional<Json> value;
+        std::string tag;
+        Subscription::Payload payload;
+        bool stale = true; // the value changed while nobody listened: tag and payload are old
+        std::vector<std::weak_ptr<Subscription>> subscribers;
+    };
+
+    std::optional<ApiError> writeLocked(const std::vector<std::pair<Path, Value>>& writes,
                                         const WriteCheck* check);
-    void notifyLocked(const std::vector<Path>& written);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> grownBranchesLocked(const std::vector<std::pair<Path, Value>>& writes);
+    std::optional<ApiError> checkCapLocked(const std::vector<std::pair<Path, Value>>& writes,
+                                           const std::vector<std::size_t>& grown);
+    std::int64_t dataVersionLocked();
+    void enqueueLocked(Change change);
+    void notifyLoop();
+    void apply(Change& change);
+    static Snapshot SnapshotOf(std::optional<Json> value);
 
     const std::string name_;
-    std::mutex mutex_;
+    ChildCap cap_;
+    std::mutex mutex_; // the store
     SqliteConnection connection_;
     std::unique_ptr<JsonTree> tree_;
-    std::vector<std::weak_ptr<Subscription>> subscriptions_;
+    std::int64_t dataVersion_ = 0;
     bool subscriptionsClosed_ = false;
+
+    // The notifier's queue; watches are the notifier thread's own.
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::deque<Change> queue_;
+    bool stopping_ = false;
+    std::chrono::milliseconds pollEvery_{0};
+    std::thread notifier_;
+    std::map<Path, Watch> watches_;
+    std::size_t subscribes_ = 0;
+    // Shared with the writers under queueMutex_: the paths that have a watch, and the new
+    // listeners on their way to one (a watch is kept until they arrive). A listener that joins
+    // a watched path costs no read of its value.
+    std::set<Path> watched_;
+    std::map<Path, std::size_t> joining_;
 };
 
 } // namespace server

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 namespace server {
 namespace {
@@ -25,7 +27,7 @@ struct Node {
         }
         Json out = Json::object();
         for (auto& [key, child] : children) {
-            out[key] = child->toJson();
+            TreeValue::AppendMember(out, key, child->toJson());
         }
         return out;
     }
@@ -61,22 +63,23 @@ JsonTree::JsonTree(SqliteConnection& connection) : connection_(connection) {
     deleteAll_ = connection_.prepare("DELETE FROM nodes");
     insert_ = connection_.prepare("INSERT OR REPLACE INTO nodes(path, value) VALUES(?1, ?2)");
     any_ = connection_.prepare("SELECT 1 FROM nodes LIMIT 1");
+    anyBelow_ = connection_.prepare(
+        "SELECT 1 FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3) LIMIT 1");
 }
 
-std::optional<Json> JsonTree::read(const Path& path) {
+JsonTree::Rows JsonTree::readRows(const Path& path) {
+    Rows rows;
     const std::string key = path.text();
     if (!path.isRoot()) {
         selectExact_.bind(1, key);
         if (selectExact_.step()) {
-            std::string text = selectExact_.text(0);
+            rows.leaf = selectExact_.text(0);
             selectExact_.reset();
-            return Json::parse(text);
+            return rows;
         }
         selectExact_.reset();
     }
 
-    Node root;
-    bool found = false;
     SqliteStatement& range = path.isRoot() ? selectAll_ : selectRange_;
     if (!path.isRoot()) {
         range.bind(1, key + "/").bind(2, key + "0");
@@ -85,16 +88,14 @@ std::optional<Json> JsonTree::read(const Path& path) {
     while (range.step()) {
         std::string rowPath = range.text(0);
         if (path.isRoot() && rowPath.empty()) {
-            // The whole database is one leaf.
-            root.leaf = Json::parse(range.text(1));
+            rows.leaf = range.text(1); // the whole database is one leaf
         } else {
-            AddRow(root, std::string_view(rowPath).substr(skip), range.text(1));
+            rows.below.emplace_back(rowPath.substr(skip), range.text(1));
         }
-        found = true;
     }
     range.reset();
-    if (found) {
-        return root.toJson();
+    if (rows.leaf || !rows.below.empty()) {
+        return rows;
     }
 
     // A leaf above the path (an array, or a scalar where a branch was asked for).
@@ -103,13 +104,64 @@ std::optional<Json> JsonTree::read(const Path& path) {
             path.segments().begin(), path.segments().begin() + static_cast<std::ptrdiff_t>(depth)));
         selectExact_.bind(1, above.text());
         if (selectExact_.step()) {
-            Json leaf = Json::parse(selectExact_.text(0));
+            rows.above.emplace(selectExact_.text(0), above.relativeOf(path));
             selectExact_.reset();
-            return TreeValue::Descend(leaf, above.relativeOf(path));
+            return rows;
         }
         selectExact_.reset();
     }
+    return rows;
+}
+
+std::optional<Json> JsonTree::Assemble(Rows rows) {
+    if (rows.leaf && rows.below.empty()) {
+        return Json::parse(*rows.leaf);
+    }
+    if (!rows.below.empty()) {
+        Node root;
+        if (rows.leaf) {
+            root.leaf = Json::parse(*rows.leaf);
+        }
+        for (auto& [relative, text] : rows.below) {
+            AddRow(root, relative, std::move(text));
+        }
+        return root.toJson();
+    }
+    if (rows.above) {
+        return TreeValue::Descend(Json::parse(rows.above->first), rows.above->second);
+    }
     return std::nullopt;
+}
+
+std::size_t JsonTree::countChildren(const Path& path, std::size_t limit) {
+    const std::string key = path.text();
+    const std::size_t skip = path.isRoot() ? 0 : key.size() + 1;
+    SqliteStatement& range = path.isRoot() ? selectAll_ : selectRange_;
+    if (!path.isRoot()) {
+        range.bind(1, key + "/").bind(2, key + "0");
+    }
+    // A child's rows need not sit together ("a-b" sorts between "a" and "a/x"), so count
+    // distinct first keys.
+    std::unordered_set<std::string> children;
+    while (children.size() <= limit && range.step()) {
+        std::string rowPath = range.text(0);
+        std::string_view relative =
+            std::string_view(rowPath).substr(std::min(skip, rowPath.size()));
+        children.emplace(relative.substr(0, relative.find('/')));
+    }
+    range.reset();
+    return children.size();
+}
+
+bool JsonTree::holds(const Path& path) {
+    if (path.isRoot()) {
+        return !empty();
+    }
+    const std::string key = path.text();
+    anyBelow_.bind(1, key).bind(2, key + "/").bind(3, key + "0");
+    bool found = anyBelow_.step();
+    anyBelow_.reset();
+    return found;
 }
 
 void JsonTree::replace(const Path& path, const std::optional<Json>& value) {

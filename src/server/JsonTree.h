@@ -4,6 +4,9 @@
 #include "server/TreeValue.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace server {
 
@@ -15,7 +18,21 @@ public:
     // Creates the table when missing.
     explicit JsonTree(SqliteConnection& connection);
 
-    std::optional<Json> read(const Path& path);
+    // What the store holds for one path, as stored text: read under the caller's lock, made
+    // into JSON after it (Assemble), so a wide value is never built while others wait.
+    struct Rows {
+        std::optional<std::string> leaf;                        // a leaf at the path
+        std::vector<std::pair<std::string, std::string>> below; // relative key, value text
+        std::optional<std::pair<std::string, Path>> above;      // a leaf above: text, rest
+    };
+    Rows readRows(const Path& path);
+    static std::optional<Json> Assemble(Rows rows);
+    std::optional<Json> read(const Path& path) { return Assemble(readRows(path)); }
+
+    // The children of the branch at `path`, counted up to `limit` + 1.
+    std::size_t countChildren(const Path& path, std::size_t limit);
+    // Something is stored at or below `path`.
+    bool holds(const Path& path);
     // Replaces what `path` holds by `value` (already normalised; nullopt removes). A leaf above
     // `path` is replaced by the branch the value needs.
     void replace(const Path& path, const std::optional<Json>& value);
@@ -33,6 +50,7 @@ private:
     SqliteStatement deleteAll_;
     SqliteStatement insert_;
     SqliteStatement any_;
+    SqliteStatement anyBelow_;
 };
 
 } // namespace server

@@ -1,25 +1,58 @@
 #include "server/Server.h"
 
 #include "server/ApiRoutes.h"
+#include "server/Asio.h"
 #include "server/Backend.h"
-#include "server/WorkerPool.h"
+#include "server/HttpServer.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
+#include <atomic>
+#include <optional>
 #include <thread>
 
 namespace server {
+namespace {
+
+std::size_t OrCores(std::size_t threads) {
+    return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
 
 struct Server::Impl {
+    using PoolStrand = asio::strand<asio::thread_pool::executor_type>;
+
     FunctionRegistry functions;
     std::unique_ptr<Backend> backend;
-    std::unique_ptr<httplib::Server> http;
-    std::thread listener;
+    std::unique_ptr<ApiRoutes> routes;
+    // Store work runs here, never on the I/O threads: one strand per database keeps a long
+    // write from holding the threads another database needs.
+    std::optional<asio::thread_pool> store;
+    std::optional<PoolStrand> common, user, ranking;
+    std::unique_ptr<HttpServer> http;
     std::string host;
     int port = 0;
     std::string error;
     std::atomic<bool> running{false};
+
+    void dispatch(HttpRequest request, HttpServer::Done done) {
+        const ApiRoutes::Lane lane = ApiRoutes::LaneOf(request);
+        auto run = [this, request = std::move(request), done = std::move(done)] {
+            done(routes->handle(request));
+        };
+        switch (lane) {
+        case ApiRoutes::Lane::Inline:
+            return run();
+        case ApiRoutes::Lane::Common:
+            return asio::post(*common, std::move(run));
+        case ApiRoutes::Lane::User:
+            return asio::post(*user, std::move(run));
+        case ApiRoutes::Lane::Ranking:
+            return asio::post(*ranking, std::move(run));
+        case ApiRoutes::Lane::Store:
+            break;
+        }
+        asio::post(*store, std::move(run));
+    }
 
     void stop() {
         if (backend) {
@@ -28,10 +61,15 @@ struct Server::Impl {
         if (http) {
             http->stop();
         }
-        if (listener.joinable()) {
-            listener.join();
-        }
         http.reset();
+        if (store) {
+            store->join();
+        }
+        common.reset();
+        user.reset();
+        ranking.reset();
+        store.reset();
+        routes.reset();
         functions.remove("time");
         backend.reset();
         running = false;
@@ -68,9 +106,11 @@ int Server::Start(const Options& options) {
     settings.time = *time;
     settings.clock = options.clock;
     settings.keepAliveInterval = options.keepAliveInterval;
-    settings.maxStreams =
-        std::min(options.maxStreams,
-                 options.maxWorkers > 16 ? options.maxWorkers - 16 : options.maxWorkers / 2);
+    settings.maxStreams = options.maxStreams;
+    settings.maxStreamsPerPlayer = options.maxStreamsPerPlayer;
+    settings.maxAnonymousStreams = options.maxAnonymousStreams;
+    settings.maxChildren = options.maxChildren;
+    settings.signInsPerMinute = options.signInsPerMinute;
     settings.seedVersion = options.seedVersion;
     settings.auth.accessLifetime = options.accessTokenLifetime;
     settings.auth.refreshLifetime = options.refreshTokenLifetime;
@@ -113,50 +153,40 @@ int Server::Start(const Options& options) {
         },
         FunctionAccess::Anyone);
 
-    s.http = std::make_unique<httplib::Server>();
-    const std::size_t maxWorkers = std::max<std::size_t>(options.maxWorkers, 4);
-    s.http->new_task_queue = [maxWorkers] { return new WorkerPool(8, maxWorkers); };
-    // Idle keep-alive connections hold a worker each and delay a stop by this much.
-    s.http->set_keep_alive_timeout(1);
-    // Headers and body go out in separate writes; without this each answer waits on a
-    // delayed acknowledgement.
-    s.http->set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which lets a second server bind the same
-    // port and take half of the first one's connections.
-    s.http->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    s.http->set_keep_alive_max_count(1000);
-    s.http->set_read_timeout(10);
-    s.http->set_write_timeout(10);
-    ApiRoutes::Install(*s.http, *s.backend);
+    BodyLimits body;
+    body.maxBytes = options.maxBodyBytes;
+    body.maxDepth = options.maxBodyDepth;
+    body.maxKeys = options.maxBodyKeys;
+    body.maxKeyBytes = options.maxKeyBytes;
+    body.maxChildren = options.maxChildren;
+    s.routes = std::make_unique<ApiRoutes>(*s.backend, body);
+    s.store.emplace(OrCores(options.storeThreads));
+    s.common.emplace(asio::make_strand(s.store->get_executor()));
+    s.user.emplace(asio::make_strand(s.store->get_executor()));
+    s.ranking.emplace(asio::make_strand(s.store->get_executor()));
 
-    int port = options.port == 0
-                   ? s.http->bind_to_any_port(options.host)
-                   : (s.http->bind_to_port(options.host, options.port) ? options.port : -1);
+    HttpServer::Limits limits;
+    limits.maxHeaderBytes = options.maxHeaderBytes;
+    limits.maxBodyBytes = options.maxBodyBytes;
+    limits.requestTimeout = options.requestTimeout;
+    limits.writeTimeout = options.writeTimeout;
+    limits.idleTimeout = options.idleTimeout;
+    limits.keepAliveInterval = options.keepAliveInterval;
+    limits.maxConnections = options.maxConnections;
+    Impl* impl = &s;
+    s.http = std::make_unique<HttpServer>(limits, OrCores(options.ioThreads),
+                                          [impl](HttpRequest request, HttpServer::Done done) {
+                                              impl->dispatch(std::move(request), std::move(done));
+                                          });
+    std::string listenError;
+    int port = s.http->listen(options.host, options.port, &listenError);
     if (port <= 0) {
-        s.error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        s.error = listenError;
         s.stop();
         return 0;
     }
     s.host = options.host;
     s.port = port;
-    httplib::Server* http = s.http.get();
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    s.listener = std::thread([http, ended] {
-        http->listen_after_bind();
-        ended->store(true);
-    });
-    // stop() only reaches a server that is already running.
-    while (!http->is_running() && !ended->load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (ended->load()) {
-        s.error = "the server stopped at once";
-        s.stop();
-        return 0;
-    }
     s.running = true;
     return port;
 }

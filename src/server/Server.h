@@ -11,8 +11,8 @@
 namespace server {
 
 // The game's backend: the Common, User and Ranking databases, sign-in, callable functions and
-// the server time over HTTP on one port. Usable in-process (the game and the tests embed it)
-// and by poptower-server.
+// the server time over HTTP on one port. Usable in-process (the game and the tests embed it,
+// with small pools) and by poptower-server (pools of the machine's size).
 class Server {
 public:
     struct Options {
@@ -26,8 +26,37 @@ public:
         std::chrono::seconds refreshTokenLifetime{std::chrono::hours(24 * 90)};
         // Comment lines keep idle event streams open and find closed ones.
         std::chrono::milliseconds keepAliveInterval{10000};
-        std::size_t maxWorkers = 512;
-        std::size_t maxStreams = 448;
+
+        // Threads for connections and for store work (0: one per core).
+        std::size_t ioThreads = 2;
+        std::size_t storeThreads = 2;
+
+        // Request limits. A body over maxBodyBytes answers 413, headers over maxHeaderBytes 431;
+        // bodies over the other limits answer 400.
+        std::size_t maxHeaderBytes = 16 * 1024;
+        std::size_t maxBodyBytes = 1024 * 1024;
+        std::size_t maxBodyDepth = 64;
+        std::size_t maxBodyKeys = 100000;
+        std::size_t maxKeyBytes = 32 * 1024;
+        // Children of one object in a body, and of one object below "users/<uid>".
+        std::size_t maxChildren = 10000;
+
+        // Deadlines: a request arrives whole, each write completes, an idle kept-alive
+        // connection closes.
+        std::chrono::milliseconds requestTimeout{10000};
+        std::chrono::milliseconds writeTimeout{10000};
+        std::chrono::milliseconds idleTimeout{5000};
+        std::size_t maxConnections = 10000;
+
+        // Event streams: in all, per signed-in player, without a token (Common only).
+        std::size_t maxStreams = 10000;
+        std::size_t maxStreamsPerPlayer = 64;
+        std::size_t maxAnonymousStreams = 32;
+
+        // Anonymous sign-ups and e-mail sign-in attempts per client address and minute (0: no
+        // limit).
+        std::size_t signInsPerMinute = 30;
+
         // The value "aosVer" that an empty Common database is seeded with.
         std::string seedVersion = POPTOWER_VERSION;
         // The server's clock; the system clock when empty.

@@ -2,7 +2,7 @@
 
 namespace server {
 
-void Subscription::push(const std::string& tag, std::string payload) {
+void Subscription::push(const std::string& tag, Payload payload) {
     {
         std::lock_guard lock(mutex_);
         if (closed_ || tag == lastTag_) {
@@ -14,12 +14,10 @@ void Subscription::push(const std::string& tag, std::string payload) {
             queue_.pop_front();
         }
     }
-    changed_.notify_all();
+    wake();
 }
 
-Subscription::Wait Subscription::next(std::chrono::milliseconds timeout, std::string& payload) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return closed_ || !queue_.empty(); });
+Subscription::Wait Subscription::takeLocked(Payload& payload) {
     if (closed_) {
         return Wait::Closed;
     }
@@ -31,13 +29,51 @@ Subscription::Wait Subscription::next(std::chrono::milliseconds timeout, std::st
     return Wait::Event;
 }
 
+Subscription::Wait Subscription::take(Payload& payload) {
+    std::lock_guard lock(mutex_);
+    return takeLocked(payload);
+}
+
+Subscription::Wait Subscription::next(std::chrono::milliseconds timeout, Payload& payload) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] { return closed_ || !queue_.empty(); });
+    return takeLocked(payload);
+}
+
+void Subscription::setWaker(std::function<void()> waker) {
+    bool ready = false;
+    {
+        std::lock_guard lock(mutex_);
+        waker_ = std::move(waker);
+        ready = closed_ || !queue_.empty();
+    }
+    if (ready) {
+        wake();
+    }
+}
+
+void Subscription::wake() {
+    std::function<void()> waker;
+    {
+        std::lock_guard lock(mutex_);
+        waker = waker_;
+    }
+    changed_.notify_all();
+    if (waker) {
+        waker();
+    }
+}
+
 void Subscription::close() {
     {
         std::lock_guard lock(mutex_);
+        if (closed_) {
+            return;
+        }
         closed_ = true;
         queue_.clear();
     }
-    changed_.notify_all();
+    wake();
 }
 
 bool Subscription::closed() const {

@@ -2,8 +2,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <vector>
 
 namespace server {
 namespace {
@@ -67,11 +69,18 @@ std::optional<Json> TreeValue::Normalize(const Json& value) {
     if (!value.is_object()) {
         return value;
     }
-    Json out = Json::object();
+    std::vector<std::pair<const std::string*, Json>> kept;
+    kept.reserve(value.size());
     for (const auto& [key, member] : value.items()) {
-        if (auto kept = Normalize(member)) {
-            out[key] = std::move(*kept);
+        if (auto normal = Normalize(member)) {
+            kept.emplace_back(&key, std::move(*normal));
         }
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const auto& a, const auto& b) { return KeyLess(*a.first, *b.first); });
+    Json out = Json::object();
+    for (auto& [key, member] : kept) {
+        AppendMember(out, *key, std::move(member));
     }
     if (out.empty()) {
         return std::nullopt;
@@ -113,6 +122,35 @@ std::optional<Json> TreeValue::Descend(const Json& value, const Path& rel) {
         return std::nullopt;
     }
     return *at;
+}
+
+void TreeValue::AppendMember(Json& object, std::string key, Json value) {
+    static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
+        .emplace_back(std::move(key), std::move(value));
+}
+
+void TreeValue::SetMember(Json& object, const std::string& key, Json value) {
+    auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    auto at = std::partition_point(members.begin(), members.end(),
+                                   [&](const auto& member) { return KeyLess(member.first, key); });
+    if (at != members.end() && at->first == key) {
+        at->second = std::move(value);
+        return;
+    }
+    // Members cannot be moved over each other (their keys are const): rebuild around the gap.
+    Json::object_t::Container rebuilt;
+    rebuilt.reserve(members.size() + 1);
+    std::size_t gap = static_cast<std::size_t>(at - members.begin());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i == gap) {
+            rebuilt.emplace_back(key, std::move(value));
+        }
+        rebuilt.emplace_back(members[i].first, std::move(members[i].second));
+    }
+    if (gap == members.size()) {
+        rebuilt.emplace_back(key, std::move(value));
+    }
+    members.swap(rebuilt);
 }
 
 bool TreeValue::KeyLess(const std::string& a, const std::string& b) {

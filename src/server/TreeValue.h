@@ -19,8 +19,8 @@ public:
     // over it stays within Path::kMaxDepth levels.
     static std::optional<ApiError> Validate(const Json& value, std::size_t depthAbove);
 
-    // The value as the tree keeps it: null members dropped, empty objects dropped, recursively;
-    // nullopt when nothing is left (a removal).
+    // The value as the tree keeps it: null members dropped, empty objects dropped, members in
+    // key order, recursively; nullopt when nothing is left (a removal).
     static std::optional<Json> Normalize(const Json& value);
 
     // A digest of the value, the same for equal values; the absent value has its own.
@@ -28,6 +28,13 @@ public:
 
     // The value found by walking `rel` down from `value` (object members, array indexes).
     static std::optional<Json> Descend(const Json& value, const Path& rel);
+
+    // Adds a member to an object without looking for one of the same key (the caller knows it
+    // is new): building a wide object stays linear.
+    static void AppendMember(Json& object, std::string key, Json value);
+
+    // Sets `key` in an object whose members are in key order, keeping that order.
+    static void SetMember(Json& object, const std::string& key, Json value);
 
     // Child order of the tree: keys that are 32-bit integers first, by number, then the other
     // keys by UTF-8 byte order.

@@ -183,6 +183,39 @@ TEST_F(AuthTest, SignOutEndsTheSession) {
     EXPECT_TRUE(canWriteOwn(other.uid, other.token));
 }
 
+TEST_F(AuthTest, SignOutTakesTheRefreshTokenWhenTheAccessTokenExpired) {
+    Player p = h.signInAnonymously();
+    h.clock.advance(std::chrono::hours(2));
+    Reply tokenOnly = h.post("/auth/signout", Json::object(), p.token);
+    EXPECT_EQ(tokenOnly.error(), "token_expired");
+    Reply signedOut = h.post("/auth/signout", Json{{"refreshToken", p.refreshToken}}, p.token);
+    ASSERT_EQ(signedOut.status, 200) << signedOut.text;
+    EXPECT_EQ(h.post("/auth/refresh", Json{{"refreshToken", p.refreshToken}}).error(),
+              "invalid_refresh_token");
+    // A spent or made-up refresh token ends nothing.
+    EXPECT_EQ(h.post("/auth/signout", Json{{"refreshToken", p.refreshToken}}).status, 401);
+    EXPECT_EQ(h.post("/auth/signout", Json{{"refreshToken", "made-up"}}).status, 401);
+}
+
+TEST(AuthRateTest, SignUpsAndPasswordGuessesPerAddressAreLimited) {
+    Harness h([](server::Server::Options& o) { o.signInsPerMinute = 3; });
+    const Json guess{{"email", "nobody@example.com"}, {"password", "guess guess"}};
+    EXPECT_EQ(h.post("/auth/anonymous", Json::object()).status, 200);
+    EXPECT_EQ(h.post("/auth/anonymous", Json::object()).status, 200);
+    EXPECT_EQ(h.post("/auth/email", guess).error(), "invalid_credentials");
+    for (const char* route : {"/auth/anonymous", "/auth/email"}) {
+        Reply limited = h.post(route, route == std::string("/auth/email") ? guess : Json::object());
+        EXPECT_EQ(limited.status, 429) << route << ": " << limited.text;
+        EXPECT_EQ(limited.error(), "too_many_requests");
+    }
+    // Signed-in players are not held up, and the budget comes back with time.
+    Reply health = h.get("/health");
+    EXPECT_EQ(health.status, 200);
+    h.clock.advance(std::chrono::seconds(20));
+    EXPECT_EQ(h.post("/auth/anonymous", Json::object()).status, 200);
+    EXPECT_EQ(h.post("/auth/anonymous", Json::object()).status, 429);
+}
+
 TEST_F(AuthTest, TokensAreStoredOnlyAsDigests) {
     Player p = h.signInAnonymously();
     h.server.Stop();

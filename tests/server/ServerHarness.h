@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -100,6 +105,8 @@ public:
         options.dataDir = dataDir.empty() ? dir.path() / "data" : dataDir;
         options.clock = [this] { return clock.now(); };
         options.keepAliveInterval = 200ms;
+        // Tests sign up players by the dozen; the rate-limit test sets its own limit.
+        options.signInsPerMinute = 0;
         if (tweak) {
             tweak(options);
         }
@@ -157,6 +164,64 @@ public:
     server::Server::Options options;
     server::Server server;
     int port = 0;
+};
+
+// A socket to the server for requests no well-behaved client sends.
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    // False once the server closed the connection (or the send timed out).
+    bool send(const std::string& text) {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // Everything until the server closes the connection, or until the read deadline (10 s).
+    std::string readToEnd() {
+        std::string out;
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                return out;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    // The status of the first answer read, 0 when none came.
+    int status() {
+        std::string text = readToEnd();
+        if (text.rfind("HTTP/1.1 ", 0) != 0) {
+            return 0;
+        }
+        return std::atoi(text.c_str() + 9);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
 };
 
 // Reads one event stream on its own thread and hands out the value events in order.

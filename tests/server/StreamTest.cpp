@@ -1,5 +1,6 @@
 // Value-changed event streams.
 #include "ServerHarness.h"
+#include "server/Admin.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -115,6 +116,36 @@ TEST_F(StreamTest, ManyStreamsAtOnceLeaveRoomForRequests) {
         }
     }
     EXPECT_EQ(h.read("user", mine("n1"), me.token).body["value"], 1);
+}
+
+TEST_F(StreamTest, SignOutEndsTheSessionsStreams) {
+    Player other = h.signInAnonymously();
+    StreamReader mineStream(h.port, "user", mine("coin"), me.token);
+    StreamReader common(h.port, "common", "aosVer", me.token);
+    StreamReader others(h.port, "user", "users/" + other.uid + "/coin", other.token);
+    ASSERT_TRUE(mineStream.next());
+    ASSERT_TRUE(common.next());
+    ASSERT_TRUE(others.next());
+    ASSERT_EQ(h.post("/auth/signout", Json::object(), me.token).status, 200);
+    EXPECT_TRUE(mineStream.waitEnded());
+    EXPECT_TRUE(common.waitEnded());
+    ASSERT_EQ(h.update("user", {{"users/" + other.uid + "/coin", 4}}, other.token).status, 200);
+    auto event = others.next();
+    ASSERT_TRUE(event);
+    EXPECT_EQ((*event)["value"], 4);
+}
+
+TEST_F(StreamTest, TheAdminCommandReachesOpenCommonStreams) {
+    StreamReader stream(h.port, "common", "notice", "");
+    auto first = stream.next();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE((*first)["exists"].get<bool>());
+    ASSERT_FALSE(server::Admin::SetCommon(h.options.dataDir,
+                                          Json{{"aosVer", "9.9.9"}, {"notice", "maintenance"}}));
+    auto changed = stream.next();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ((*changed)["value"], "maintenance");
+    EXPECT_EQ((*changed)["tag"], h.read("common", "notice", "").body["tag"]);
 }
 
 TEST_F(StreamTest, AccessIsCheckedBeforeTheStreamStarts) {

@@ -133,11 +133,13 @@ void Auth::LinkWithPlayGames(std::string serverAuthCode, AuthCallback done) {
 
 void Auth::SignOut() {
     auto old = connection_.ClearSession();
-    if (old && !old->accessToken.empty()) {
-        // Ends the tokens at the backend too; nobody waits for the answer.
+    if (old && (!old->accessToken.empty() || !old->refreshToken.empty())) {
+        // Ends the tokens at the backend too; nobody waits for the answer. The refresh token
+        // goes along, so an access token that has expired still ends the session.
         connection_.client()
             .Send(connection_.MakeRequest(http::Method::Post, "/auth/signout",
-                                          nlohmann::json::object(), old->accessToken),
+                                          nlohmann::json{{"refreshToken", old->refreshToken}},
+                                          old->accessToken),
                   nullptr)
             .Detach();
     }
