@@ -69,10 +69,10 @@ protected:
         camera->SetTag("MainCamera");
         cam = camera->AddComponent<engine::Camera>();
 
-        board = GameObject::Create("Board")->AddComponent<O_Board>();
+        board = GameObject::Create("Board")->AddComponent<GateBoard>();
         board->widthBlockCount = 1;
         board->heightBlockCount = 1;
-        board->isPossibleTouch = true;
+        board->SetPossibleTouch(true);
 
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->SetActive(false);
@@ -132,7 +132,12 @@ protected:
     engine::Driver driver;
     EventLog* log = nullptr;
     engine::Camera* cam = nullptr;
-    O_Board* board = nullptr;
+    // A board whose input gate and colours in play the tests set by hand.
+    struct GateBoard : O_Board {
+        using O_Board::existBlockTypes;
+        using O_Board::SetPossibleTouch;
+    };
+    GateBoard* board = nullptr;
     S_UIController_OnceGame* ui = nullptr;
     UI_ChangeColorPanel* picker = nullptr;
     UI_VideoRewardShuffle* freeShuffle = nullptr;
@@ -176,7 +181,7 @@ TEST_F(ItemControls, RefusedTapsChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        board->isPossibleTouch = c.touchable;
+        board->SetPossibleTouch(c.touchable);
         // A board without cells has every cell filled.
         board->widthBlockCount = c.fullBoard ? 0 : 1;
         B(c.type)->itemCount = c.count;
@@ -187,7 +192,7 @@ TEST_F(ItemControls, RefusedTapsChangeNothing) {
         EXPECT_FALSE(DescriptionShown());
     }
     // The same refill taps once the board has room.
-    board->isPossibleTouch = true;
+    board->SetPossibleTouch(true);
     board->widthBlockCount = 1;
     B(ItemType::Refill)->ClickButton();
     EXPECT_TRUE(B(ItemType::Refill)->isNowUsing);
@@ -325,10 +330,10 @@ TEST_F(ItemControls, FreeShuffleArmsOnceAndIsSavedWithoutSpendingAnOwnedShuffle)
 
 TEST_F(ItemControls, FreeShuffleWorksWhateverTheCountsAndTheGate) {
     GiveCounts({{ItemType::BlockShuffle, 0}});
-    board->isPossibleTouch = false;
+    board->SetPossibleTouch(false);
     freeShuffle->ClickShowVideo();
     ASSERT_EQ(log->posts.size(), 1u);
-    board->isPossibleTouch = true;
+    board->SetPossibleTouch(true);
     BoardActed(ItemType::BlockShuffle);
     EXPECT_EQ(B(ItemType::BlockShuffle)->itemCount, 0) << "never below zero";
 }
@@ -383,10 +388,10 @@ TEST_F(ItemControls, PickerChoosesOnlyWhileTheBoardTakesInput) {
     board->existBlockTypes = {BlockType::Red, BlockType::Blue};
     ui->ControlActiveChangeColorPanel(true, cam->ViewportToScreenPoint({0.2f, 0.5f, 0}),
                                       BlockType::Red);
-    board->isPossibleTouch = false;
+    board->SetPossibleTouch(false);
     picker->ClickChangeColor(1);
     EXPECT_TRUE(log->posts.empty());
-    board->isPossibleTouch = true;
+    board->SetPossibleTouch(true);
     for (int bad : {-1, 5, 7})
         picker->ClickChangeColor(bad);
     EXPECT_TRUE(log->posts.empty()) << "only block colours";
