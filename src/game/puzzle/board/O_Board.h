@@ -108,12 +108,10 @@ protected:
     // The tap test.
     void Update() override;
 
-    // Opens or closes the input gate: taps act only while it is open.
-    void SetPossibleTouch(bool open) { isPossibleTouch = open; }
-
     std::vector<BlockType> existBlockTypes;
     // The working selection: the last search's group, or the cells an item chose.
     std::vector<Cell> linkedBlocks;
+    // The input gate: taps act only while it is open.
     bool isPossibleTouch = false;
     ItemType nowItemState = ItemType::None;
     QuestType nowQuestType = QuestType::None;

@@ -21,7 +21,7 @@ class TestBoard : public O_Board {
 public:
     std::vector<O_Block*> touched;
     void TouchBlock(O_Block* block) override { touched.push_back(block); }
-    using O_Board::SetPossibleTouch;
+    using O_Board::isPossibleTouch;
 };
 
 engine::ObjectPool* MakePool(GameObject* parent, const char* name, engine::PrefabFactory prefab) {
@@ -78,7 +78,7 @@ protected:
                 block->ActiveBlockSprite(true);
             }
         }
-        board->SetPossibleTouch(true);
+        board->isPossibleTouch = true;
     }
 
     engine::Vector2 ScreenOf(Cell cell) {
@@ -133,13 +133,13 @@ TEST_F(BoardView, TapReachesTheBlockOnlyWhenAllowed) {
     for (const Case c : {Case{"gate closed", false, ItemType::None},
                          Case{"shuffle armed", true, ItemType::BlockShuffle},
                          Case{"refill armed", true, ItemType::Refill}}) {
-        board->SetPossibleTouch(c.gate);
+        board->isPossibleTouch = c.gate;
         BoardItems::UseItem(*board, c.item);
         engine::Input::Tap(ScreenOf({1, 1}));
         Frames(1);
         EXPECT_EQ(board->touched.size(), 1u) << c.name;
     }
-    board->SetPossibleTouch(true);
+    board->isPossibleTouch = true;
     BoardItems::UseItem(*board, ItemType::Destroy1Block); // acts through block taps
     engine::Input::Tap(ScreenOf({0, 0}));
     Frames(1);

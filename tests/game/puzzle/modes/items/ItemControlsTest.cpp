@@ -72,7 +72,7 @@ protected:
         board = GameObject::Create("Board")->AddComponent<GateBoard>();
         board->widthBlockCount = 1;
         board->heightBlockCount = 1;
-        board->SetPossibleTouch(true);
+        board->isPossibleTouch = true;
 
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->SetActive(false);
@@ -135,7 +135,7 @@ protected:
     // A board whose input gate and colours in play the tests set by hand.
     struct GateBoard : O_Board {
         using O_Board::existBlockTypes;
-        using O_Board::SetPossibleTouch;
+        using O_Board::isPossibleTouch;
     };
     GateBoard* board = nullptr;
     S_UIController_OnceGame* ui = nullptr;
@@ -181,7 +181,7 @@ TEST_F(ItemControls, RefusedTapsChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        board->SetPossibleTouch(c.touchable);
+        board->isPossibleTouch = c.touchable;
         // A board without cells has every cell filled.
         board->widthBlockCount = c.fullBoard ? 0 : 1;
         B(c.type)->itemCount = c.count;
@@ -192,7 +192,7 @@ TEST_F(ItemControls, RefusedTapsChangeNothing) {
         EXPECT_FALSE(DescriptionShown());
     }
     // The same refill taps once the board has room.
-    board->SetPossibleTouch(true);
+    board->isPossibleTouch = true;
     board->widthBlockCount = 1;
     B(ItemType::Refill)->ClickButton();
     EXPECT_TRUE(B(ItemType::Refill)->isNowUsing);
@@ -330,10 +330,10 @@ TEST_F(ItemControls, FreeShuffleArmsOnceAndIsSavedWithoutSpendingAnOwnedShuffle)
 
 TEST_F(ItemControls, FreeShuffleWorksWhateverTheCountsAndTheGate) {
     GiveCounts({{ItemType::BlockShuffle, 0}});
-    board->SetPossibleTouch(false);
+    board->isPossibleTouch = false;
     freeShuffle->ClickShowVideo();
     ASSERT_EQ(log->posts.size(), 1u);
-    board->SetPossibleTouch(true);
+    board->isPossibleTouch = true;
     BoardActed(ItemType::BlockShuffle);
     EXPECT_EQ(B(ItemType::BlockShuffle)->itemCount, 0) << "never below zero";
 }
@@ -388,10 +388,10 @@ TEST_F(ItemControls, PickerChoosesOnlyWhileTheBoardTakesInput) {
     board->existBlockTypes = {BlockType::Red, BlockType::Blue};
     ui->ControlActiveChangeColorPanel(true, cam->ViewportToScreenPoint({0.2f, 0.5f, 0}),
                                       BlockType::Red);
-    board->SetPossibleTouch(false);
+    board->isPossibleTouch = false;
     picker->ClickChangeColor(1);
     EXPECT_TRUE(log->posts.empty());
-    board->SetPossibleTouch(true);
+    board->isPossibleTouch = true;
     for (int bad : {-1, 5, 7})
         picker->ClickChangeColor(bad);
     EXPECT_TRUE(log->posts.empty()) << "only block colours";
