@@ -1,6 +1,7 @@
 #include "engine/services/ProtectedPreferenceStore.h"
 
 #include "engine/Debug.h"
+#include "fileio/FdIo.h"
 
 #include <sodium.h>
 
@@ -36,36 +37,6 @@ std::uint32_t GetU32(const unsigned char* p) {
            std::uint32_t(p[3]) << 24;
 }
 
-bool ReadAll(int fd, unsigned char* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, out + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Fills master from an existing key file: 1 when read, 0 when there is none, -1 when the file
 // is there but unusable.
 int ReadKeyFile(const std::filesystem::path& path, unsigned char* master) {
@@ -77,7 +48,7 @@ int ReadKeyFile(const std::filesystem::path& path, unsigned char* master) {
     int result = -1;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
         st.st_size == static_cast<off_t>(crypto_kdf_KEYBYTES) &&
-        ReadAll(fd, master, crypto_kdf_KEYBYTES)) {
+        fileio::ReadAll(fd, master, crypto_kdf_KEYBYTES)) {
         result = 1;
         if ((st.st_mode & 077) != 0) {
             ::fchmod(fd, S_IRUSR | S_IWUSR);
@@ -97,7 +68,7 @@ int CreateKeyFile(const std::filesystem::path& path, unsigned char* master) {
         return errno == EEXIST ? 0 : -1;
     }
     randombytes_buf(master, crypto_kdf_KEYBYTES);
-    bool ok = WriteAll(fd, master, crypto_kdf_KEYBYTES) && ::fsync(fd) == 0;
+    bool ok = fileio::WriteAll(fd, master, crypto_kdf_KEYBYTES) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) {
         ::unlink(path.c_str());

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fileio/FdIo.h"
+
 namespace playgames {
 namespace {
 
@@ -37,16 +39,8 @@ std::string Signature(const Secret& secret, std::string_view message) {
 }
 
 bool ReadExactly(int fd, unsigned char* out, std::size_t size, bool& tooLong) {
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, out + got, size - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
+    if (!fileio::ReadAll(fd, out, size)) {
+        return false;
     }
     unsigned char extra;
     ssize_t n;
@@ -76,21 +70,6 @@ std::optional<Secret> ReadSecret(const std::filesystem::path& path, std::string*
     return secret;
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<Secret> LoadOrCreateSecret(const std::filesystem::path& path, std::string* error) {
@@ -116,7 +95,7 @@ std::optional<Secret> LoadOrCreateSecret(const std::filesystem::path& path, std:
     ::fchmod(fd, S_IRUSR | S_IWUSR);
     Secret secret{};
     randombytes_buf(secret.data(), secret.size());
-    bool written = WriteAll(fd, secret.data(), secret.size()) && ::fsync(fd) == 0;
+    bool written = fileio::WriteAll(fd, secret.data(), secret.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) {
         ::unlink(tmpl.c_str());

@@ -22,6 +22,7 @@
 #include "game/backend/firebase/M_PlatformLoginManager.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/VarList.h"
+#include "support/BlockingDb.h"
 #include "support/LoopbackBackend.h"
 
 namespace backendtest {
@@ -29,20 +30,8 @@ namespace backendtest {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-inline constexpr auto kDeadline = std::chrono::milliseconds(20000);
-
-// Steps zero-length frames until `done` holds; false after the real-time deadline.
-inline bool PumpUntil(engine::Driver& driver, const std::function<bool()>& done,
-                      std::chrono::milliseconds deadline = kDeadline) {
-    auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-        driver.Step(0);
-    }
-    return true;
-}
+inline constexpr auto kDeadline = testsupport::kPumpDeadline;
+using testsupport::PumpUntil;
 
 // Waits in real time, without a frame, until the manager holds `count` queued callbacks.
 inline bool WaitQueued(const FirebaseManagerBase& manager, std::size_t count = 1,
@@ -136,21 +125,10 @@ public:
 
     // Blocking reads and writes through the managers, for setting up and checking.
     Json Read(FBDBType type, const std::string& path) {
-        Json value;
-        int outcome = 0;
-        db->LoadData(
-            type, path, [&](const cloud::DataSnapshot& s) { value = s.Value(); },
-            [&] { outcome = 1; }, [&] { outcome = -1; });
-        EXPECT_TRUE(Pump([&] { return outcome != 0; }));
-        EXPECT_EQ(outcome, 1) << "reading " << path;
-        return value;
+        return testsupport::BlockingRead(driver_, *db, type, path);
     }
     bool Write(FBDBType type, const Json& updates) {
-        int outcome = 0;
-        db->SaveDataAtOnce(
-            type, updates, [&] { outcome = 1; }, [&] { outcome = -1; });
-        EXPECT_TRUE(Pump([&] { return outcome != 0; }));
-        return outcome == 1;
+        return testsupport::BlockingWrite(driver_, *db, type, updates);
     }
 
     M_GameManager* game = nullptr;

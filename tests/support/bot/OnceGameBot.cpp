@@ -30,7 +30,7 @@ bool ResultOpened() {
 }
 
 bool TakesTouch(const O_Board_OnceGame& board) {
-    return board.isPossibleTouch && !board.IsEnding() && board.nowItemState == ItemType::None;
+    return board.IsPossibleTouch() && !board.IsEnding() && board.NowItemState() == ItemType::None;
 }
 
 } // namespace
@@ -128,7 +128,7 @@ bool OnceGameBot::PlayMove(O_Board_OnceGame& board) {
         TapCell(board, target);
         if (!Step())
             return false;
-        if (!board.isPossibleTouch || board.BlockAt(target) == nullptr)
+        if (!board.IsPossibleTouch() || board.BlockAt(target) == nullptr)
             break;
         const O_Block* block = board.BlockAt(target);
         if (block->FocusType() != BlockFocusType::Focus) {

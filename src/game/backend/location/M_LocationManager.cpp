@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/Application.h"
+#include "game/backend/CutToInt.h"
 #include "game/backend/clock/DeviceClock.h"
 #include "game/backend/clock/HttpGetRoutine.h"
 #include "game/core/VarList.h"
@@ -47,16 +48,6 @@ bool ReadCoordinate(const Json& doc, const char* key, double limit, double& out)
         return false;
     out = value;
     return true;
-}
-
-int CutToInt(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
 }
 
 template <class Record>

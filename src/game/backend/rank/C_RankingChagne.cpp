@@ -1,26 +1,14 @@
 #include "game/backend/rank/C_RankingChagne.h"
 
-#include <cmath>
-#include <limits>
-
 #include "engine/Debug.h"
 #include "engine/services/Preferences.h"
+#include "game/backend/CutToInt.h"
 #include "game/backend/clock/M_TimeManager.h"
 #include "game/core/VarList.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-int CutToInt(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 } // namespace
 

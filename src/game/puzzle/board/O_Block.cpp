@@ -43,11 +43,6 @@ void O_Block::GrowPicture() const {
         Tween::Scale(pic, firstSpriteSize, kPictureTweenTime).SetEase(Ease::OutBack);
 }
 
-void O_Block::PunchPicture() const {
-    if (engine::Transform* pic = Picture())
-        Tween::PunchScale(pic, Vector3{1.3f, 1.3f, 1.3f}, kPictureTweenTime, 1, 1.0f);
-}
-
 void O_Block::ShowFocusLine(bool shown) const {
     if (focusLine)
         focusLine->SetActive(shown);
@@ -74,7 +69,36 @@ void O_Block::ResetForInit(::BlockType type, float objectSize, Cell grid) {
     transform()->SetLocalScale(Vector3{objectSize, objectSize, objectSize});
 }
 
-void O_Block::StartPop() {
+void O_Block::FocusPicture(bool isFocus) {
+    ShowFocusLine(isFocus);
+    StopPicture();
+    if (engine::Transform* pic = Picture()) {
+        if (isFocus)
+            Tween::PunchScale(pic, Vector3{1.3f, 1.3f, 1.3f}, kPictureTweenTime, 1, 1.0f);
+        else
+            GrowPicture();
+    }
+    state_.focusType = isFocus ? BlockFocusType::Focus : BlockFocusType::None;
+}
+
+void O_Block::RecolourPicture(::BlockType targetColor) {
+    state_.blockType = targetColor;
+    StopPicture();
+    if (engine::Transform* pic = Picture())
+        pic->SetLocalScale(Vector3::zero());
+    GrowPicture();
+}
+
+void O_Block::Init(::BlockType, float, Cell) {
+    ReportWrongInit("Init without a count on a count block");
+}
+
+void O_Block::Init(::BlockType, float, Cell, int) {
+    ReportWrongInit(state_.kind == BlockKind::Color ? "Init with a count on a colour block"
+                                                    : "Init with a count on a block without one");
+}
+
+void O_Block::PopBlock() {
     SetPictureOrder(firstBlockSpriteOrder + 1);
     ShowFocusLine(false);
     StartCoroutine(PopBlockCor());
@@ -91,7 +115,7 @@ engine::Routine O_Block::PopBlockCor() {
     gameObject()->SetActive(false);
 }
 
-void O_Block::ShakePicture(float shakeTime, float shakePower, int shakeCount) const {
+void O_Block::ShakeSprite(float shakeTime, float shakePower, int shakeCount) {
     engine::Transform* pic = Picture();
     if (!pic)
         return;
@@ -100,7 +124,7 @@ void O_Block::ShakePicture(float shakeTime, float shakePower, int shakeCount) co
     Tween::ShakePosition(pic, shakeTime, shakePower, shakeCount, 90.0f, true).SetEase(Ease::Linear);
 }
 
-float O_Block::MoveTo(Vector3 pos) {
+float O_Block::ChangePos(Vector3 pos) {
     constexpr float kMoveTime = 0.5f;
     Tween::Kill(transform());
     Tween::Move(transform(), pos, kMoveTime).SetEase(Ease::OutBack);

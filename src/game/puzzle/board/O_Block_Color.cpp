@@ -15,19 +15,9 @@ void O_Block_Color::Init(::BlockType type, float objectSize, Cell grid) {
     ChangeBlockSprite(BoardEffects().IsOnColorBlindMode());
 }
 
-void O_Block_Color::Init(::BlockType, float, Cell, int) {
-    ReportWrongInit("Init with a count on a colour block");
-}
-
 void O_Block_Color::FocusBlock(bool isFocus) {
     SetPictureOrder(firstBlockSpriteOrder);
-    ShowFocusLine(isFocus);
-    StopPicture();
-    if (isFocus)
-        PunchPicture();
-    else
-        GrowPicture();
-    state_.focusType = isFocus ? BlockFocusType::Focus : BlockFocusType::None;
+    FocusPicture(isFocus);
 }
 
 void O_Block_Color::ActiveBlockSprite(bool isImmediateActive) {
@@ -41,11 +31,7 @@ void O_Block_Color::ActiveBlockSprite(bool isImmediateActive) {
 }
 
 void O_Block_Color::ChangeColor(::BlockType targetColor) {
-    state_.blockType = targetColor;
-    StopPicture();
-    if (engine::Transform* pic = Picture())
-        pic->SetLocalScale(engine::Vector3::zero());
-    GrowPicture();
+    RecolourPicture(targetColor);
     IBoardEffects& effects = BoardEffects();
     SetPictureSprite(effects.ColorBlindBlockSprite(targetColor, effects.IsOnColorBlindMode()));
 }

@@ -16,17 +16,11 @@ public:
 
     O_Block_Color() : O_Block(BlockKind::Color) {}
 
+    using O_Block::Init;
     void Init(::BlockType type, float objectSize, Cell grid) override;
-    void Init(::BlockType type, float objectSize, Cell grid, int remainCount) override;
-    void SetGrid(Cell grid) override { state_.grid = grid; }
     void FocusBlock(bool isFocus) override;
-    void PopBlock() override { StartPop(); }
-    void ShakeSprite(float shakeTime, float shakePower, int shakeCount) override {
-        ShakePicture(shakeTime, shakePower, shakeCount);
-    }
     void ActiveBlockSprite(bool isImmediateActive) override;
     void ChangeColor(::BlockType targetColor) override;
-    float ChangePos(engine::Vector3 pos) override { return MoveTo(pos); }
 
     void ChangeBlockSprite(bool isOnColorBlindMode);
     void OnEvent(EVENT_TYPE eventType, engine::Object* sender, const bool& isOnColorBlindMode);

@@ -9,10 +9,6 @@ using engine::Ease;
 using engine::Tween;
 using engine::Vector3;
 
-void O_Block_Count::Init(::BlockType, float, Cell) {
-    ReportWrongInit("Init without a count on a count block");
-}
-
 void O_Block_Count::Init(::BlockType type, float objectSize, Cell grid, int remainCount) {
     SetPictureOrder(firstBlockSpriteOrder);
     if (engine::Transform* t = Text())
@@ -24,12 +20,7 @@ void O_Block_Count::Init(::BlockType type, float objectSize, Cell grid, int rema
 }
 
 void O_Block_Count::FocusBlock(bool isFocus) {
-    ShowFocusLine(isFocus);
-    StopPicture();
-    if (isFocus)
-        PunchPicture();
-    else
-        GrowPicture();
+    FocusPicture(isFocus);
     if (engine::Transform* t = Text()) {
         Tween::Kill(t);
         if (isFocus)
@@ -37,7 +28,6 @@ void O_Block_Count::FocusBlock(bool isFocus) {
         else
             Tween::Scale(t, Vector3::one(), 0.1f).SetEase(Ease::OutBack);
     }
-    state_.focusType = isFocus ? BlockFocusType::Focus : BlockFocusType::None;
 }
 
 void O_Block_Count::ActiveBlockSprite(bool) {
@@ -50,11 +40,7 @@ void O_Block_Count::ActiveBlockSprite(bool) {
 }
 
 void O_Block_Count::ChangeColor(::BlockType targetColor) {
-    state_.blockType = targetColor;
-    StopPicture();
-    if (engine::Transform* pic = Picture())
-        pic->SetLocalScale(Vector3::zero());
-    GrowPicture();
+    RecolourPicture(targetColor);
     if (engine::Transform* t = Text()) {
         Tween::Kill(t);
         t->SetLocalScale(Vector3::zero());

@@ -12,17 +12,11 @@ public:
 
     int RemainCount() const { return state_.remainCount; }
 
-    void Init(::BlockType type, float objectSize, Cell grid) override;
+    using O_Block::Init;
     void Init(::BlockType type, float objectSize, Cell grid, int remainCount) override;
-    void SetGrid(Cell grid) override { state_.grid = grid; }
     void FocusBlock(bool isFocus) override;
-    void PopBlock() override { StartPop(); }
-    void ShakeSprite(float shakeTime, float shakePower, int shakeCount) override {
-        ShakePicture(shakeTime, shakePower, shakeCount);
-    }
     void ActiveBlockSprite(bool isImmediateActive) override;
     void ChangeColor(::BlockType targetColor) override;
-    float ChangePos(engine::Vector3 pos) override { return MoveTo(pos); }
 
     void UpdateRemainCountText();
     // One hit: true when it popped the block, false while hits remain (the block

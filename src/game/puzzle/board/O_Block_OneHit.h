@@ -1,5 +1,5 @@
 #pragma once
-#include "game/puzzle/board/O_Block_Bottom.h"
+#include "game/puzzle/board/O_Block_Plain.h"
 
 // A block that pops with any group it touches.
 class O_Block_OneHit : public O_Block_Plain {

@@ -32,8 +32,8 @@ BoardPoint ToPoint(Vector3 v) {
 } // namespace
 
 void O_Board::Awake() {
-    normalBoardSize = NormalBoardSize(static_cast<float>(engine::Application::screenWidth()),
-                                      static_cast<float>(engine::Application::screenHeight()));
+    normalBoardSize = ::NormalBoardSize(static_cast<float>(engine::Application::screenWidth()),
+                                        static_cast<float>(engine::Application::screenHeight()));
 }
 
 void O_Board::Update() {

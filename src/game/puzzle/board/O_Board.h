@@ -19,8 +19,7 @@ class O_Block;
 // The rules run on the BoardModel; the blocks' pictures follow its moves.
 class O_Board : public engine::Component {
 public:
-    // --- scene settings and state ---
-    std::vector<BlockType> existBlockTypes; // colours in play (Refill, colour picker)
+    // --- scene settings (the mode board sets the sizes before it builds cells) ---
     int blockTypeCount = 0;
     int widthBlockCount = 0;
     int heightBlockCount = 0;
@@ -31,17 +30,19 @@ public:
     engine::Ref<engine::ObjectPool> popBlockParticlePool;
     engine::Ref<engine::Transform> boardLeftBottomPos;
     engine::Ref<engine::Transform> boardRightBottomPos;
-    // The working selection: the last search's group, or the cells an item chose.
-    std::vector<Cell> linkedBlocks;
-    bool isPossibleTouch = false;
-    ItemType nowItemState = ItemType::None;
-    QuestType nowQuestType = QuestType::None;
-    float normalBoardSize = 1.0f;
+
+    // --- state, read here; only the board and its items change it ---
+    // The colours in play, set when the mode board generates (Refill, colour picker).
+    const std::vector<BlockType>& ExistBlockTypes() const { return existBlockTypes; }
+    const std::vector<Cell>& LinkedBlocks() const { return linkedBlocks; }
+    bool IsPossibleTouch() const { return isPossibleTouch; }
+    ItemType NowItemState() const { return nowItemState; }
+    QuestType NowQuestType() const { return nowQuestType; }
+    float NormalBoardSize() const { return normalBoardSize; }
 
     // --- the cell map ---
     const BoardModel::Map& BlockList() const { return model_.Cells(); }
     const BoardModel& Model() const { return model_; }
-    ItemType NowItemState() const { return nowItemState; }
     O_Block* BlockAt(Cell cell) const;
     // The blocks in the map's walk order.
     std::vector<O_Block*> Blocks() const;
@@ -82,6 +83,9 @@ public:
     bool IsPointerOverUIObject() const;
 
     // --- the mode's operations ---
+    // Every mode's entry points, in one list: the boards that do not need one keep the
+    // base's "nothing" (a routine that waits one frame), so the quest and stage boards
+    // override what they need without changing the base.
     virtual void FillEmpty() {}
     virtual void InitBoard(int stage,
                            const std::vector<std::pair<Cell, BlockType>>& settingBlockList) {}
@@ -104,10 +108,21 @@ protected:
     // The tap test.
     void Update() override;
 
+    std::vector<BlockType> existBlockTypes;
+    // The working selection: the last search's group, or the cells an item chose.
+    std::vector<Cell> linkedBlocks;
+    // The input gate: taps act only while it is open.
+    bool isPossibleTouch = false;
+    ItemType nowItemState = ItemType::None;
+    QuestType nowQuestType = QuestType::None;
+    float normalBoardSize = 1.0f;
     BoardModel model_;
     CellMap<engine::Vector3> blockPosList_;
 
 private:
+    // The board's item operations work on its selection, gate and armed item.
+    friend class BoardItems;
+
     engine::Routine WaitOneFrame();
     void StartMoves(const MoveStep& step);
     bool settleFailed_ = false;

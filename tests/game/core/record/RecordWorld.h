@@ -30,6 +30,7 @@
 #include "game/core/record/RecordWriter.h"
 #include "game/marketing/MarketingContext.h"
 #include "services/cloud/DataSnapshot.h"
+#include "support/BlockingDb.h"
 #include "support/LoopbackBackend.h"
 
 namespace recordtest {
@@ -184,15 +185,9 @@ public:
         clock->timer = 0;
     }
 
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20000ms) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(1ms);
-            driver_.Step(0);
-        }
-        return true;
+    bool Pump(const std::function<bool()>& done,
+              std::chrono::milliseconds deadline = testsupport::kPumpDeadline) {
+        return testsupport::PumpUntil(driver_, done, deadline);
     }
     // Until no batch is in flight and no change waits for one.
     bool Settle() {
@@ -208,23 +203,13 @@ public:
 
     // Blocking read and write of the User database, for setting up and checking.
     Json Read(const std::string& path, FBDBType type = FBDBType::User) {
-        Json value;
-        int outcome = 0;
-        db->LoadData(
-            type, path, [&](const cloud::DataSnapshot& s) { value = s.Value(); },
-            [&] { outcome = 1; }, [&] { outcome = -1; });
-        EXPECT_TRUE(Pump([&] { return outcome != 0; }));
-        EXPECT_EQ(outcome, 1) << "reading " << path;
-        return value;
+        return testsupport::BlockingRead(driver_, *db, type, path);
     }
     Json ReadUser() { return Read(UserPath()); }
     void WriteUser(const Json& record) {
-        int outcome = 0;
-        db->SaveDataAtOnce(
-            FBDBType::User, Json{{UserPath(), record}}, [&] { outcome = 1; },
-            [&] { outcome = -1; });
-        EXPECT_TRUE(Pump([&] { return outcome != 0; }));
-        EXPECT_EQ(outcome, 1) << "writing the record";
+        EXPECT_TRUE(
+            testsupport::BlockingWrite(driver_, *db, FBDBType::User, Json{{UserPath(), record}}))
+            << "writing the record";
     }
 
     // The next batch sent is refused by the backend as a whole: it also writes a key that

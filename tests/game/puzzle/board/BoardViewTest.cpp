@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/puzzle/board/O_Board.h"
 #include "game/puzzle/board/O_PopBlockParticle.h"
+#include "game/puzzle/board/items/BoardItems.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -20,6 +21,7 @@ class TestBoard : public O_Board {
 public:
     std::vector<O_Block*> touched;
     void TouchBlock(O_Block* block) override { touched.push_back(block); }
+    using O_Board::isPossibleTouch;
 };
 
 engine::ObjectPool* MakePool(GameObject* parent, const char* name, engine::PrefabFactory prefab) {
@@ -98,10 +100,10 @@ protected:
 };
 
 TEST_F(BoardView, ScaleForTheScreenIsTakenAtCreation) {
-    EXPECT_NEAR(board->normalBoardSize, 0.8973333f, 1e-5f);
-    EXPECT_FALSE(board->isPossibleTouch);
-    EXPECT_EQ(board->nowItemState, ItemType::None);
-    EXPECT_EQ(board->nowQuestType, QuestType::None);
+    EXPECT_NEAR(board->NormalBoardSize(), 0.8973333f, 1e-5f);
+    EXPECT_FALSE(board->IsPossibleTouch());
+    EXPECT_EQ(board->NowItemState(), ItemType::None);
+    EXPECT_EQ(board->NowQuestType(), QuestType::None);
 }
 
 TEST_F(BoardView, CellsSitOnTheMarkers) {
@@ -132,13 +134,13 @@ TEST_F(BoardView, TapReachesTheBlockOnlyWhenAllowed) {
                          Case{"shuffle armed", true, ItemType::BlockShuffle},
                          Case{"refill armed", true, ItemType::Refill}}) {
         board->isPossibleTouch = c.gate;
-        board->nowItemState = c.item;
+        BoardItems::UseItem(*board, c.item);
         engine::Input::Tap(ScreenOf({1, 1}));
         Frames(1);
         EXPECT_EQ(board->touched.size(), 1u) << c.name;
     }
     board->isPossibleTouch = true;
-    board->nowItemState = ItemType::Destroy1Block; // acts through block taps
+    BoardItems::UseItem(*board, ItemType::Destroy1Block); // acts through block taps
     engine::Input::Tap(ScreenOf({0, 0}));
     Frames(1);
     ASSERT_EQ(board->touched.size(), 2u);
@@ -256,7 +258,7 @@ TEST_F(BoardView, ClearHidesEveryBlockAndEmptiesBothMaps) {
     EXPECT_EQ(board->blockPool_Color->countActive(), 4);
     std::vector<Cell> linked;
     EXPECT_FALSE(board->CheckClear());
-    EXPECT_EQ(board->linkedBlocks.size(), 2u);
+    EXPECT_EQ(board->LinkedBlocks().size(), 2u);
 }
 
 TEST_F(BoardView, MissingPoolIsReported) {

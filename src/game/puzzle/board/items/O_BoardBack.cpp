@@ -15,7 +15,7 @@ bool O_BoardBack::IsPointerOverUIObject() const {
 void O_BoardBack::Update() {
     using engine::Input;
     O_Board* b = board.get();
-    if (!b || Input::touchCount() > 1 || !Input::GetMouseButtonUp(0) || !b->isPossibleTouch ||
+    if (!b || Input::touchCount() > 1 || !Input::GetMouseButtonUp(0) || !b->IsPossibleTouch() ||
         IsPointerOverUIObject())
         return;
     engine::Camera* cam = engine::Camera::main();
@@ -33,7 +33,7 @@ void O_BoardBack::CheckTouchBoardBack() {
     O_Board* b = board.get();
     if (!b)
         return;
-    switch (b->nowItemState) {
+    switch (b->NowItemState()) {
     case ItemType::Refill:
         if (BoardItems::IsFullBlock(*b))
             return;

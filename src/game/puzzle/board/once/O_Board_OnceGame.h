@@ -22,7 +22,7 @@
 class O_Board_OnceGame : public O_Board {
 public:
     // True after a tap on an unfocused block, false after a tap on a focused one.
-    bool isFocusingBlock = false;
+    bool IsFocusingBlock() const { return isFocusingBlock; }
 
     template <class T> void SetFlow(T* flow) { flow_.Set(flow); }
     template <class T> void SetUI(T* ui) { ui_.Set(ui); }
@@ -93,6 +93,7 @@ private:
     std::vector<BlockType> ColorsOnBoard() const;
     static Cell TutorialCell(int tutorialIndex);
 
+    bool isFocusingBlock = false;
     SceneLink<IOnceGameFlow> flow_;
     SceneLink<IOnceGameUI> ui_;
     SceneLink<IPuzzleCamera> camera_;

@@ -102,8 +102,8 @@ void UI_ChangeColorPanel::Init(engine::Vector3 screenPos, BlockType focusColor) 
     O_Board* b = board.get();
     for (int i = 0; i < kColorCount; ++i) {
         const auto color = static_cast<BlockType>(i);
-        const bool inPlay = b && std::find(b->existBlockTypes.begin(), b->existBlockTypes.end(),
-                                           color) != b->existBlockTypes.end();
+        const bool inPlay =
+            b && std::ranges::find(b->ExistBlockTypes(), color) != b->ExistBlockTypes().end();
         if (engine::GameObject* button = buttons[size_t(i)].get())
             button->SetActive(inPlay && color != focusColor);
     }
@@ -111,7 +111,7 @@ void UI_ChangeColorPanel::Init(engine::Vector3 screenPos, BlockType focusColor) 
 
 void UI_ChangeColorPanel::ClickChangeColor(int targetColor) {
     O_Board* b = board.get();
-    if (!b || !b->isPossibleTouch)
+    if (!b || !b->IsPossibleTouch())
         return;
     // Only the five colours form groups; anything else would plant an unusable block.
     if (targetColor < 0 || targetColor >= kColorCount) {

@@ -170,7 +170,7 @@ void UI_ItemButton::UpdateItemCountText() {
 
 void UI_ItemButton::ClickButton() {
     O_Board* b = board.get();
-    if (!b || !b->isPossibleTouch || itemCount <= 0)
+    if (!b || !b->IsPossibleTouch() || itemCount <= 0)
         return;
     if (itemType == ItemType::Refill && BoardItems::IsFullBlock(*b))
         return;

@@ -19,30 +19,27 @@
 class S_FlowController_OnceGame : public L_Singletone<S_FlowController_OnceGame>,
                                   public IOnceGameFlow {
 public:
+    // Scene settings.
     int basicGainScore = 100;
     int scoreAddAmount = 100;
     int basicScoreAddAmount = 200;
-    OrderedTable<BlockType, int> blockBonusScore;
-    int remainBlockBonusScore = 0;
-    int allBlockBonusScore = 0;
     engine::Ref<O_Board_OnceGame> board;
-    OnceItemCountList itemCount;
-    int nowTotalKey = 0;
-    int nowTotalCoin = 0;
-    int nowTotalScore = 0;
-    int popGoodCount = 0;
-    int popCoolCount = 0;
-    int popAwesomeCount = 0;
-    int clearStage = 0;
-    int popBlockCount = 0;
-    OncePopColorBlockCount popColorBlockCount;
 
     template <class T> void SetScreen(T* screen) { screen_.Set(screen); }
 
+    // The game's counters, read by the result pop-up and the tests; only the flow (and,
+    // through the setters below, the board) changes them.
     int NowTotalKey() const { return nowTotalKey; }
     int NowTotalCoin() const { return nowTotalCoin; }
     int ClearStage() const { return clearStage; }
     void SetClearStage(int stage) { clearStage = stage; }
+    int PopBlockCount() const { return popBlockCount; }
+    const OncePopColorBlockCount& PopColorBlockCount() const { return popColorBlockCount; }
+    const OnceItemCountList& ItemCount() const { return itemCount; }
+    // The skills of the furniture owned when the game started.
+    const OrderedTable<BlockType, int>& BlockBonusScore() const { return blockBonusScore; }
+    int RemainBlockBonusScore() const { return remainBlockBonusScore; }
+    int AllBlockBonusScore() const { return allBlockBonusScore; }
 
     // --- IOnceGameFlow (the board) ---
     void FocusBlock(bool isFocus, int blockCount, BlockType blockType) override;
@@ -84,6 +81,20 @@ protected:
     void Start() override;
 
 private:
+    OrderedTable<BlockType, int> blockBonusScore;
+    int remainBlockBonusScore = 0;
+    int allBlockBonusScore = 0;
+    OnceItemCountList itemCount;
+    int nowTotalKey = 0;
+    int nowTotalCoin = 0;
+    int nowTotalScore = 0;
+    int popGoodCount = 0;
+    int popCoolCount = 0;
+    int popAwesomeCount = 0;
+    int clearStage = 0;
+    int popBlockCount = 0;
+    OncePopColorBlockCount popColorBlockCount;
+
     IOnceFlowScreen* Screen();
     bool IsTutorial();
     void PostItemCount();

@@ -203,12 +203,12 @@ void UI_PopUp_GameResult::OpenPopUp(const std::any&) {
 
     result_ = Result{};
     if (const S_FlowController_OnceGame* flow = S_FlowController_OnceGame::Instance()) {
-        result_.score = flow->nowTotalScore;
-        result_.coin = flow->nowTotalCoin;
-        result_.key = flow->nowTotalKey;
-        result_.popBlockCount = flow->popBlockCount;
+        result_.score = flow->NowTotalScore();
+        result_.coin = flow->NowTotalCoin();
+        result_.key = flow->NowTotalKey();
+        result_.popBlockCount = flow->PopBlockCount();
         for (std::size_t i = 0; i < std::size(kColorKinds); ++i)
-            if (const SecureInt* n = flow->popColorBlockCount.Find(kColorKinds[i].color))
+            if (const SecureInt* n = flow->PopColorBlockCount().Find(kColorKinds[i].color))
                 result_.colorCount[i] = *n;
     }
     beforeCoinAmount = coins;

@@ -53,13 +53,13 @@ TEST_F(OnceBoardTest, Destroy1BlockPopsOneBlockAndIsSpentOnce) {
     log.Clear();
     Tap({2, 1});
     EXPECT_EQ(ItemEvents(log), (std::vector<std::string>{"USE_ITEM:None", "REDUCE:Destroy1Block"}));
-    EXPECT_EQ(board->nowItemState, ItemType::None);
+    EXPECT_EQ(board->NowItemState(), ItemType::None);
     Seconds(1.0);
     // It scores like a group of one, and the block above falls one cell.
     EXPECT_EQ(log.Only({"AfterPopBlock"}), std::vector<std::string>{"AfterPopBlock:1:Red"});
     EXPECT_EQ(Text(2), (std::vector<std::string>{"Y..........", "GRRB.......", "RBGRR.G...."}));
     EXPECT_EQ(ItemEvents(log).size(), 2u);
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
 }
 
 TEST_F(OnceBoardTest, DestroyAll1ColorPopsTheColourColumnByColumn) {
@@ -86,8 +86,8 @@ TEST_F(OnceBoardTest, DestroyAll1ColorOnALoneColourSpendsNothing) {
     Tap({0, 2});
     EXPECT_EQ(FocusedCount(), 0);
     EXPECT_TRUE(ItemEvents(log).empty());
-    EXPECT_EQ(board->nowItemState, ItemType::DestroyAll1Color);
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_EQ(board->NowItemState(), ItemType::DestroyAll1Color);
+    EXPECT_TRUE(board->IsPossibleTouch());
 }
 
 TEST_F(OnceBoardTest, ChangeColorRecoloursTheChosenBlockWithoutPopping) {
@@ -108,7 +108,7 @@ TEST_F(OnceBoardTest, ChangeColorRecoloursTheChosenBlockWithoutPopping) {
     EXPECT_EQ(board->BlockAt({1, 0})->BlockType(), BlockType::Green);
     EXPECT_EQ(ItemEvents(log), (std::vector<std::string>{"USE_ITEM:None", "REDUCE:ChangeColor"}));
     EXPECT_EQ(FocusedCount(), 0);
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
     // It joined the green block beside it, which the next taps can pop.
     Seconds(1.0);
     EXPECT_EQ(Text(0)[0], "RGGRR.G....");
@@ -129,7 +129,7 @@ TEST_F(OnceBoardTest, ChangeColorThatBreaksTheLastPairEndsTheBoardWithInputClose
     log.Clear();
     Post<EVENT_TYPE::USE_CHANGE_COLOR>(BlockType::Yellow);
     EXPECT_TRUE(board->IsEnding());
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     EXPECT_EQ(
         log.Only({"USE_ITEM", "REDUCE", "InactiveTutorial"}),
         (std::vector<std::string>{"USE_ITEM:None", "REDUCE:ChangeColor", "InactiveTutorial"}));
@@ -166,11 +166,11 @@ TEST_F(OnceBoardTest, RefillFillsTheHolesAndRevealsFromTheLowestOne) {
         EXPECT_TRUE(b->BlockType() == BlockType::Red || b->BlockType() == BlockType::Yellow ||
                     b->BlockType() == BlockType::Green || b->BlockType() == BlockType::Blue);
     // Row 0 had holes, so all eleven rows are revealed: the input opens after 1.1 s.
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     Seconds(1.09);
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     Seconds(0.02);
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
     EXPECT_TRUE(flow->saves.empty()); // the flow saves when the count drops
 
     // A full board: Refill does nothing and spends nothing.
@@ -178,22 +178,22 @@ TEST_F(OnceBoardTest, RefillFillsTheHolesAndRevealsFromTheLowestOne) {
     log.Clear();
     Tap({5, 5});
     EXPECT_TRUE(ItemEvents(log).empty());
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
 }
 
 TEST_F(OnceBoardTest, RefillOfTheTopRowsRevealsOnlyThoseRows) {
     std::vector<std::string> rows(8, std::string(11, 'R'));
     rows[0] = "RGRGRGRGRGR";
     Load(rows);
-    const std::vector<BlockType> colours = board->existBlockTypes;
+    const std::vector<BlockType> colours = board->ExistBlockTypes();
     Post<EVENT_TYPE::USE_ITEM>(ItemType::Refill);
     boardBack->CheckTouchBoardBack();
     EXPECT_EQ(board->Model().BlockCount(), 121u);
-    EXPECT_EQ(board->existBlockTypes, colours);
+    EXPECT_EQ(board->ExistBlockTypes(), colours);
     Seconds(0.29);
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     Seconds(0.02);
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
 }
 
 TEST_F(OnceBoardTest, ShuffleKeepsTheColoursAndTheCellsAndIsSpentOnce) {
@@ -206,7 +206,7 @@ TEST_F(OnceBoardTest, ShuffleKeepsTheColoursAndTheCellsAndIsSpentOnce) {
     Tap({9, 9}); // an empty spot of the background
     EXPECT_EQ(ItemEvents(log),
               (std::vector<std::string>{"USE_ITEM:None", "USE_ITEM:None", "REDUCE:BlockShuffle"}));
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     EXPECT_EQ(ColourCounts(*board), before);
     std::vector<Cell> cellsAfter;
     board->BlockList().ForEach([&](Cell c, BlockState* const& b) {
@@ -223,7 +223,7 @@ TEST_F(OnceBoardTest, ShuffleKeepsTheColoursAndTheCellsAndIsSpentOnce) {
         EXPECT_NEAR(b->transform()->position().y, want.y, 1e-4f);
     }
     // The test after the moves: still a group, or the end of the board.
-    EXPECT_TRUE(board->isPossibleTouch != board->IsEnding());
+    EXPECT_TRUE(board->IsPossibleTouch() != board->IsEnding());
 }
 
 TEST_F(OnceBoardTest, ShuffleOpensTheInputAfterTheMoves) {
@@ -231,9 +231,9 @@ TEST_F(OnceBoardTest, ShuffleOpensTheInputAfterTheMoves) {
     Post<EVENT_TYPE::USE_ITEM>(ItemType::BlockShuffle);
     boardBack->CheckTouchBoardBack();
     Seconds(0.49);
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     Seconds(0.02);
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
     EXPECT_FALSE(board->IsEnding());
 }
 

@@ -42,7 +42,7 @@ TEST_F(OnceBoardTest, NewBoardFromTheScriptedSource) {
 
     const std::vector<BlockType> colours = {BlockType::Blue, BlockType::Red, BlockType::Yellow,
                                             BlockType::Green};
-    EXPECT_EQ(board->existBlockTypes, colours);
+    EXPECT_EQ(board->ExistBlockTypes(), colours);
     EXPECT_TRUE(Debug::CaptureContains("강제 셋팅 블럭은 Blue"));
 
     const std::vector<int> given = {1, 5, 9, 2, 6, 10, 3, 7, 11};
@@ -98,9 +98,9 @@ TEST_F(OnceBoardTest, RevealGrowsRowsBottomUpAndThenOpensTheInput) {
     EXPECT_EQ(PictureScale(top), 0.0f);
     Seconds(0.98); // row 10 starts growing 1.0 s after the reveal started
     EXPECT_EQ(PictureScale(top), 0.0f);
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     Seconds(0.11);
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
     EXPECT_FLOAT_EQ(PictureScale(top), bottom->FirstSpriteSize().x);
     // The reveal itself saves nothing; the flow saves a new board itself.
     EXPECT_TRUE(flow->saves.empty());
@@ -109,7 +109,7 @@ TEST_F(OnceBoardTest, RevealGrowsRowsBottomUpAndThenOpensTheInput) {
 TEST_F(OnceBoardTest, BoardSizeTweensToTheScreenScaleUnlessImmediate) {
     engine::Application::service().SetScreenSize(1000, 2000); // 1:2
     auto* other = engine::GameObject::Create("Other")->AddComponent<O_Board_OnceGame>();
-    const float s = other->normalBoardSize;
+    const float s = other->NormalBoardSize();
     EXPECT_NEAR(s, 0.8973333f, 1e-5f);
     other->InitBoardSize(false);
     EXPECT_EQ(other->widthBlockCount, 11);
@@ -137,7 +137,7 @@ TEST_F(OnceBoardTest, TutorialBoardIsTheFixedTable) {
     // The board's colours are those of the table, not the four drawn.
     const std::vector<BlockType> colours = {BlockType::Blue, BlockType::Red, BlockType::Yellow,
                                             BlockType::Green};
-    EXPECT_EQ(board->existBlockTypes, colours);
+    EXPECT_EQ(board->ExistBlockTypes(), colours);
 
     // The overlay points at (5, 5), a blue cell of a blue group of three.
     ASSERT_EQ(board->GetBlockTrans(0), board->BlockAt({5, 5})->transform());
@@ -159,18 +159,18 @@ TEST_F(OnceBoardTest, TutorialBoardIsTheFixedTable) {
               std::vector<TutorialProgress>{TutorialProgress::CreateRoom});
     EXPECT_EQ(log.Only({"NextTutorial", "TutorialProgress"}),
               (std::vector<std::string>{"TutorialProgress:1", "NextTutorial:1"}));
-    EXPECT_FALSE(board->isPossibleTouch); // popping
-    EXPECT_FALSE(board->isFocusingBlock);
+    EXPECT_FALSE(board->IsPossibleTouch()); // popping
+    EXPECT_FALSE(board->IsFocusingBlock());
 }
 
 TEST_F(OnceBoardTest, ResumeShowsTheSavedBoardAtOnceAndSaves) {
     board->InitBoardSize(true);
     board->InitBoard(0, Cells({"G....", "RRG..", "GRG.R"}));
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
     ASSERT_EQ(flow->saves.size(), 1u);
     EXPECT_EQ(board->Model().BlockCount(), 8u);
     // The colours in play are the ones found, in the pool's order.
-    EXPECT_EQ(board->existBlockTypes, (std::vector<BlockType>{BlockType::Red, BlockType::Green}));
+    EXPECT_EQ(board->ExistBlockTypes(), (std::vector<BlockType>{BlockType::Red, BlockType::Green}));
     const O_Block* b = board->BlockAt({0, 2});
     EXPECT_FLOAT_EQ(PictureScale(b), b->FirstSpriteSize().x);
     EXPECT_EQ(b->transform()->position(), *board->BlockPosList().Find({0, 2}));
@@ -188,13 +188,13 @@ TEST_F(OnceBoardTest, ResumeLeavesOutEntriesTheBoardCannotHold) {
     // No block is left showing outside the cell map.
     EXPECT_EQ(board->blockPool_Color->countActive(), 2);
     EXPECT_TRUE(Debug::CaptureContains("is left out"));
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
 }
 
 TEST_F(OnceBoardTest, ResumedBoardWithoutAGroupGoesStraightToTheSweep) {
     board->InitBoardSize(true);
     board->InitBoard(0, Cells({"RGB"}));
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     EXPECT_TRUE(board->IsEnding());
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ(log.calls[0].what, "InactiveTutorial");

@@ -22,7 +22,7 @@ TEST_F(OnceBoardTest, SweepWithBlocksLeftPaysTheLeftoversAndClear) {
     // The pair is gone; B and G fell into column 0, G and B remain right of it.
     EXPECT_EQ(Text(1), (std::vector<std::string>{"G..........", "BGB........"}));
     ASSERT_TRUE(board->IsEnding());
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     const double start = log.TimesOf("InactiveTutorial").at(0);
     Seconds(8.0);
 

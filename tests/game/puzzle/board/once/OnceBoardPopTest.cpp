@@ -69,7 +69,7 @@ TEST_F(OnceBoardTest, TwelveBlockPopTimeline) {
     EXPECT_EQ(log.Only({"FocusBlock:1"}), std::vector<std::string>{"FocusBlock:1:12:Red"});
     log.Clear();
     Tap({3, 0});
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsPossibleTouch());
     Seconds(2.0);
 
     // Each block's sound comes a fixed 0.1 s after its pop starts, so the
@@ -117,7 +117,7 @@ TEST_F(OnceBoardTest, TapsFocusAndPopTheGroupFoundNow) {
     Tap({1, 0});
     EXPECT_EQ(FocusedCount(), 0);
     EXPECT_TRUE(log.calls.empty());
-    EXPECT_TRUE(board->isFocusingBlock);
+    EXPECT_TRUE(board->IsFocusingBlock());
 
     Tap({2, 0}); // the red pair (2,0)-(3,0)
     EXPECT_EQ(FocusedCount(), 2);
@@ -134,8 +134,8 @@ TEST_F(OnceBoardTest, TapsFocusAndPopTheGroupFoundNow) {
 
     log.Clear();
     Tap({1, 1});
-    EXPECT_FALSE(board->isFocusingBlock);
-    EXPECT_FALSE(board->isPossibleTouch);
+    EXPECT_FALSE(board->IsFocusingBlock());
+    EXPECT_FALSE(board->IsPossibleTouch());
     EXPECT_EQ(log.Only({"FocusBlock"}), std::vector<std::string>{"FocusBlock:0:0:Blue"});
     // Taps while the pop runs do nothing.
     Tap({2, 0});
@@ -145,7 +145,7 @@ TEST_F(OnceBoardTest, TapsFocusAndPopTheGroupFoundNow) {
     ASSERT_EQ(flow->saves.size(), 1u);
     EXPECT_EQ(flow->saves[0].cells.size(), 7u);
     EXPECT_FALSE(flow->saves[0].scoreBeforeSweep.has_value());
-    EXPECT_TRUE(board->isPossibleTouch);
+    EXPECT_TRUE(board->IsPossibleTouch());
     EXPECT_EQ(log.Only({"AfterPopBlock"}), std::vector<std::string>{"AfterPopBlock:3:Red"});
 }
 

@@ -66,7 +66,7 @@ protected:
         camera->SetTag("MainCamera");
         cam = camera->AddComponent<engine::Camera>();
 
-        board = GameObject::Create("Board")->AddComponent<O_Board>();
+        board = GameObject::Create("Board")->AddComponent<GateBoard>();
         board->widthBlockCount = 1;
         board->heightBlockCount = 1;
         board->isPossibleTouch = true;
@@ -129,7 +129,12 @@ protected:
     engine::Driver driver;
     EventLog* log = nullptr;
     engine::Camera* cam = nullptr;
-    O_Board* board = nullptr;
+    // A board whose input gate and colours in play the tests set by hand.
+    struct GateBoard : O_Board {
+        using O_Board::existBlockTypes;
+        using O_Board::isPossibleTouch;
+    };
+    GateBoard* board = nullptr;
     S_UIController_OnceGame* ui = nullptr;
     UI_ChangeColorPanel* picker = nullptr;
     UI_VideoRewardShuffle* freeShuffle = nullptr;

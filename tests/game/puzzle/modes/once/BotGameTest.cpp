@@ -49,7 +49,7 @@ TEST(OnceGameBot, PlaysADealtBoardToTheResult) {
     EXPECT_GE(result.moves, 10) << "an 11 x 11 board of four colours takes many moves";
     // Every pop scores at least 100 a block for two blocks.
     EXPECT_GE(result.score, startScore + 200 * result.moves);
-    EXPECT_GE(flow->popBlockCount, 2 * result.moves);
+    EXPECT_GE(flow->PopBlockCount(), 2 * result.moves);
     ASSERT_TRUE(flow->board);
     EXPECT_TRUE(OnceGameBot::LargestGroup(*flow->board).empty());
 

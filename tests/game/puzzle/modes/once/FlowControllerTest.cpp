@@ -199,11 +199,11 @@ TEST_F(OnceFlow, OwnedFurnitureFoldsIntoBonusesAndItems) {
 
     flow->InitSkillSetting();
 
-    EXPECT_EQ(*flow->blockBonusScore.Find(BlockType::Red), 35);
+    EXPECT_EQ(*flow->BlockBonusScore().Find(BlockType::Red), 35);
     for (BlockType c : {BlockType::Blue, BlockType::Yellow, BlockType::Green, BlockType::Purple})
-        EXPECT_EQ(*flow->blockBonusScore.Find(c), 5);
-    EXPECT_EQ(flow->remainBlockBonusScore, 14);
-    EXPECT_EQ(flow->allBlockBonusScore, 5);
+        EXPECT_EQ(*flow->BlockBonusScore().Find(c), 5);
+    EXPECT_EQ(flow->RemainBlockBonusScore(), 14);
+    EXPECT_EQ(flow->AllBlockBonusScore(), 5);
     EXPECT_EQ(flow->GetGainScore(4, BlockType::Red), 600 + 4 * 35);
     EXPECT_EQ(flow->GetGainScore(4, BlockType::Blue), 620);
     EXPECT_EQ(flow->GetGainScore(4, BlockType::Bottom), 600) << "only colours have bonuses";
@@ -213,7 +213,7 @@ TEST_F(OnceFlow, OwnedFurnitureFoldsIntoBonusesAndItems) {
                                                          {ItemType::Destroy1Block, 2},
                                                          {ItemType::DestroyAll1Color, 0},
                                                          {ItemType::Refill, 3}};
-    EXPECT_EQ(Plain(flow->itemCount), items) << "counts in the saved game's order";
+    EXPECT_EQ(Plain(flow->ItemCount()), items) << "counts in the saved game's order";
     ASSERT_EQ(screen->itemPosts.size(), 1u);
     EXPECT_EQ(screen->itemPosts.back(), items);
     EXPECT_TRUE(Debug::CaptureContains("999"));
@@ -234,11 +234,11 @@ TEST_F(OnceFlow, PopsCountBlocksAndBigColourPops) {
     flow->AfterPopBlock(12, BlockType::Purple);
     flow->AfterPopBlock(2, BlockType::Purple);
     flow->AfterPopBlock(11, BlockType::Count);
-    EXPECT_EQ(flow->popColorBlockCount.size(), 5u) << "only colours are counted";
-    EXPECT_EQ(flow->popBlockCount, 44);
-    EXPECT_EQ(int(*flow->popColorBlockCount.Find(BlockType::Green)), 1);
-    EXPECT_EQ(int(*flow->popColorBlockCount.Find(BlockType::Purple)), 1);
-    EXPECT_EQ(int(*flow->popColorBlockCount.Find(BlockType::Red)), 0);
+    EXPECT_EQ(flow->PopColorBlockCount().size(), 5u) << "only colours are counted";
+    EXPECT_EQ(flow->PopBlockCount(), 44);
+    EXPECT_EQ(int(*flow->PopColorBlockCount().Find(BlockType::Green)), 1);
+    EXPECT_EQ(int(*flow->PopColorBlockCount().Find(BlockType::Purple)), 1);
+    EXPECT_EQ(int(*flow->PopColorBlockCount().Find(BlockType::Red)), 0);
     EXPECT_EQ(flow->NowTotalScore(), start + 3600 + 4500 + 6600 + 100 + 5500);
     EXPECT_EQ(screen->scores.back(), flow->NowTotalScore());
 
@@ -260,7 +260,7 @@ TEST_F(OnceFlow, NewGameBuildsTheBoardAndSavesIt) {
     ASSERT_TRUE(save);
     EXPECT_EQ(int(save->nowScore), 500);
     EXPECT_EQ(save->blockList.Size(), 121u);
-    EXPECT_EQ(Plain(save->itemCountList), Plain(flow->itemCount));
+    EXPECT_EQ(Plain(save->itemCountList), Plain(flow->ItemCount()));
     EXPECT_EQ(int(*save->itemCountList.Find(ItemType::Refill)), 2);
 
     // A spent item is saved at once; a type the game lacks or a negative count is not.
@@ -268,7 +268,7 @@ TEST_F(OnceFlow, NewGameBuildsTheBoardAndSavesIt) {
     EXPECT_EQ(int(*Saved()->itemCountList.Find(ItemType::Refill)), 1);
     flow->UpdateItemCount(ItemType::None, 4);
     flow->UpdateItemCount(ItemType::Refill, -1);
-    EXPECT_EQ(int(*flow->itemCount.Find(ItemType::Refill)), 1);
+    EXPECT_EQ(int(*flow->ItemCount().Find(ItemType::Refill)), 1);
     const auto after = Saved();
     ASSERT_TRUE(after) << "a refused count must not spoil the save";
     EXPECT_EQ(int(*after->itemCountList.Find(ItemType::Refill)), 1);
@@ -325,9 +325,9 @@ TEST_F(OnceFlow, ResumedGameTakesTheSavedTotalsAndCounts) {
     EXPECT_EQ(flow->NowTotalScore(), 7000);
     EXPECT_EQ(flow->NowTotalCoin(), 7);
     EXPECT_EQ(flow->NowTotalKey(), 2);
-    EXPECT_EQ(flow->popBlockCount, 40);
-    EXPECT_EQ(int(*flow->popColorBlockCount.Find(BlockType::Red)), 2);
-    EXPECT_EQ(Plain(flow->itemCount), Plain(Items(1, 0))) << "saved counts win";
+    EXPECT_EQ(flow->PopBlockCount(), 40);
+    EXPECT_EQ(int(*flow->PopColorBlockCount().Find(BlockType::Red)), 2);
+    EXPECT_EQ(Plain(flow->ItemCount()), Plain(Items(1, 0))) << "saved counts win";
     ASSERT_EQ(screen->itemPosts.size(), 2u);
     EXPECT_EQ(screen->itemPosts[0], Plain(Items(0, 5)));
     EXPECT_EQ(screen->itemPosts[1], Plain(Items(1, 0)));

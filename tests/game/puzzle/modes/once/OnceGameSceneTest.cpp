@@ -99,7 +99,7 @@ TEST(OnceGameScene, TheFreeShuffleIsSavedWithTheOwnedCountsUnchanged) {
     ASSERT_NE(flow, nullptr);
     ASSERT_NE(freeShuffle, nullptr);
     ASSERT_NE(back, nullptr);
-    ASSERT_TRUE(flow->board->isPossibleTouch);
+    ASSERT_TRUE(flow->board->IsPossibleTouch());
     const auto before = C_OnGoingOnceGame().LoadOnGoingGame();
     ASSERT_TRUE(before.has_value());
     const int ownedShuffles = before->itemCountList.Find(ItemType::BlockShuffle)->Value();
@@ -114,7 +114,7 @@ TEST(OnceGameScene, TheFreeShuffleIsSavedWithTheOwnedCountsUnchanged) {
     ASSERT_NE(shuffled, Cells(before->blockList)) << "the shuffle moved nothing";
     EXPECT_EQ(Cells(after->blockList), shuffled);
     EXPECT_EQ(after->itemCountList.Find(ItemType::BlockShuffle)->Value(), ownedShuffles);
-    EXPECT_EQ(flow->itemCount.Find(ItemType::BlockShuffle)->Value(), ownedShuffles);
+    EXPECT_EQ(flow->ItemCount().Find(ItemType::BlockShuffle)->Value(), ownedShuffles);
     Debug::SetEchoToStderr(true);
 }
 

@@ -90,16 +90,15 @@ protected:
         ASSERT_NE(S_PopUpController::Instance(), nullptr);
         ASSERT_FALSE(popUp->gameObject()->activeSelf());
         ui->isTutorial = tutorial;
-        flow->nowTotalScore = game.score;
-        flow->nowTotalCoin = game.coin;
-        flow->nowTotalKey = game.key;
-        flow->popBlockCount = game.popBlockCount;
-        flow->popColorBlockCount.Clear();
-        flow->popColorBlockCount.TryAdd(BlockType::Blue, SecureInt(game.blue));
-        flow->popColorBlockCount.TryAdd(BlockType::Red, SecureInt(game.red));
-        flow->popColorBlockCount.TryAdd(BlockType::Yellow, SecureInt(game.yellow));
-        flow->popColorBlockCount.TryAdd(BlockType::Green, SecureInt(game.green));
-        flow->popColorBlockCount.TryAdd(BlockType::Purple, SecureInt(game.purple));
+        // The flow takes the game's totals as it takes a resumed game's.
+        OncePopColorBlockCount colours;
+        colours.TryAdd(BlockType::Blue, SecureInt(game.blue));
+        colours.TryAdd(BlockType::Red, SecureInt(game.red));
+        colours.TryAdd(BlockType::Yellow, SecureInt(game.yellow));
+        colours.TryAdd(BlockType::Green, SecureInt(game.green));
+        colours.TryAdd(BlockType::Purple, SecureInt(game.purple));
+        flow->LoadStage(OnGoingOnceGame(0, game.score, {}, {}, game.popBlockCount,
+                                        std::move(colours), game.coin, game.key));
         world.user().assetData->SetAssetAmount(AssetType::Key, keys);
         world.user().dailyAchievementData->dailyAchievementList = std::move(today);
         world.user().onGoingOnceGameData->SaveOnGoingGame(

@@ -314,12 +314,12 @@ protected:
     }
     // Steps until the board takes a tap and no hint is being prepared, or it has ended.
     void WaitForHint() {
-        for (int i = 0; i < 1000 && !(board->isPossibleTouch && !CoverShown(*overlay)); ++i) {
+        for (int i = 0; i < 1000 && !(board->IsPossibleTouch() && !CoverShown(*overlay)); ++i) {
             if (board->IsEnding())
                 return;
             driver.Step(kFrame);
         }
-        ASSERT_TRUE(board->isPossibleTouch);
+        ASSERT_TRUE(board->IsPossibleTouch());
         ASSERT_FALSE(CoverShown(*overlay));
     }
     bool Focused(Cell cell) const {
@@ -366,7 +366,7 @@ TEST_F(TutorialScene, HintsLeadThroughTheTutorialGame) {
     EXPECT_EQ(FramesUntilShown(driver, *overlay, 1, 100), 1 + 20);
     ExpectOverBlock(1);
     ASSERT_NO_FATAL_FAILURE(Tap(tutorialCell));
-    EXPECT_FALSE(board->isPossibleTouch) << "popping";
+    EXPECT_FALSE(board->IsPossibleTouch()) << "popping";
     EXPECT_EQ(FramesUntilShown(driver, *overlay, 2, 200), 1 + 100);
     ExpectOverBlock(2);
 
@@ -380,9 +380,9 @@ TEST_F(TutorialScene, HintsLeadThroughTheTutorialGame) {
 
     // While hint 4 is prepared for 2 s the cover swallows taps on the settled board.
     int settled = 0;
-    for (; settled < 400 && !board->isPossibleTouch; ++settled)
+    for (; settled < 400 && !board->IsPossibleTouch(); ++settled)
         driver.Step(kFrame);
-    ASSERT_TRUE(board->isPossibleTouch);
+    ASSERT_TRUE(board->IsPossibleTouch());
     ASSERT_LT(settled, 190) << "the board settles before hint 4 shows";
     ASSERT_TRUE(CoverShown(*overlay));
     std::vector<Cell> group = testsupport::OnceGameBot::LargestGroup(*board);
