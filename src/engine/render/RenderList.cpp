@@ -145,11 +145,11 @@ std::vector<CameraPass> RenderList::Build() {
         for (Renderer* r : renderers) {
             if (!r->enabled() || !cam->SeesLayer(r->gameObject()->layer()))
                 continue;
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(r))
+            if (auto* sr = ComponentCast<SpriteRenderer>(r))
                 AddSprite(*cam, sr, pass.items);
-            else if (auto* tm = dynamic_cast<TextMesh*>(r))
+            else if (auto* tm = ComponentCast<TextMesh>(r))
                 AddText(*cam, tm, pass.items);
-            else if (auto* pr = dynamic_cast<ParticleSystemRenderer*>(r))
+            else if (auto* pr = ComponentCast<ParticleSystemRenderer>(r))
                 AddParticles(*cam, pr, pass.items);
         }
         std::stable_sort(pass.items.begin(), pass.items.end(),

@@ -2,10 +2,12 @@
 #include "engine/sdl/EventMapper.h"
 #include "engine/sdl/LaunchOptions.h"
 #include "engine/sdl/Letterbox.h"
+#include "engine/ui/UiDrawList.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -90,6 +92,8 @@ private:
     bool textInputOn_ = false;
     bool screenSaverOff_ = false;
     std::uint64_t lastCounter_ = 0;
+    // The interface's drawing list, rebuilt in place each frame.
+    std::vector<UiDrawItem> ui_;
 };
 
 } // namespace engine::sdl

@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <iterator>
+
 namespace engine::sdl {
 
 TextureBank::TextureBank(SDL_Renderer* renderer, FontBook* fonts)
@@ -75,7 +77,30 @@ const TextureBank::Entry* TextureBank::Text(const std::string& text, int pixelSi
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Entry e{tex, w, h, {}, 100, frame_};
-    return &text_.emplace(std::move(key), e).first->second;
+    const Entry* added = &text_.emplace(std::move(key), e).first->second;
+    textBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    TrimText(added);
+    return added;
+}
+
+void TextureBank::DropText(std::map<std::tuple<std::string, int, bool>, Entry>::iterator it) {
+    textBytes_ -= static_cast<std::size_t>(it->second.width) *
+                  static_cast<std::size_t>(it->second.height) * 4;
+    SDL_DestroyTexture(it->second.texture);
+    text_.erase(it);
+}
+
+void TextureBank::TrimText(const Entry* keep) {
+    while (textBytes_ > kTextBudgetBytes && text_.size() > 1) {
+        auto oldest = text_.end();
+        for (auto it = text_.begin(); it != text_.end(); ++it)
+            if (&it->second != keep &&
+                (oldest == text_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == text_.end())
+            return;
+        DropText(oldest);
+    }
 }
 
 const TextureBank::Entry* TextureBank::Raw(const TexturePtr& texture) {
@@ -104,12 +129,11 @@ const TextureBank::Entry* TextureBank::Raw(const TexturePtr& texture) {
 void TextureBank::EndFrame(int keepFrames) {
     ++frame_;
     for (auto it = text_.begin(); it != text_.end();) {
+        auto next = std::next(it);
         if (frame_ - it->second.lastUsed > keepFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = text_.erase(it);
-        } else {
-            ++it;
+            DropText(it);
         }
+        it = next;
     }
     for (auto it = raw_.begin(); it != raw_.end();) {
         if (frame_ - it->second.entry.lastUsed > keepFrames || it->second.source.expired()) {

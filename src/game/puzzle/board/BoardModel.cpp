@@ -147,18 +147,71 @@ void BoardModel::CheckLinkedBlocks(Cell grid, BlockType blockType, DirType comes
 }
 
 bool BoardModel::CheckClear(std::vector<Cell>& linked) const {
-    for (int x = 0; x < Width(); ++x) {
-        for (int y = 0; y < Height(); ++y) {
-            const BlockState* b = BlockAt(Cell{x, y});
-            if (!b)
-                continue;
-            linked.clear();
-            CheckLinkedBlocks(Cell{x, y}, b->blockType, DirType::Center, linked, true);
-            if (linked.size() > 1)
-                return false;
+    const int w = Width(), h = Height();
+    const int stride = w + 2;
+    const std::size_t cells = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 2);
+    clearTypes_.assign(cells, kNoGroup);
+    // Bottom, count and one-hit blocks neither start nor join a clear-check group.
+    cells_.ForEach([&](Cell c, BlockState* const& b) {
+        if (b && b->blockType != BlockType::Bottom && !IsJoiningType(b->blockType))
+            clearTypes_[static_cast<std::size_t>((c.y + 1) * stride + c.x + 1)] =
+                static_cast<std::int8_t>(b->blockType);
+    });
+    const std::int8_t* t = clearTypes_.data();
+
+    // A block's group has more than itself exactly when a side neighbour shares its
+    // type, so the scan's first such block is where the search would stop.
+    int start = -1;
+    for (int x = 0; x < w && start < 0; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int i = (y + 1) * stride + x + 1;
+            const std::int8_t type = t[i];
+            if (type != kNoGroup && (t[i + stride] == type || t[i + 1] == type ||
+                                     t[i - stride] == type || t[i - 1] == type)) {
+                start = i;
+                break;
+            }
         }
+
+    if (start < 0) {
+        // Every block's search found itself alone or nothing; the last one's stays.
+        for (int x = w - 1; x >= 0; --x)
+            for (int y = h - 1; y >= 0; --y)
+                if (BlockAt(Cell{x, y})) {
+                    linked.clear();
+                    if (t[(y + 1) * stride + x + 1] != kNoGroup)
+                        linked.push_back(Cell{x, y});
+                    return true;
+                }
+        return true;
     }
-    return true;
+
+    // The search of CheckLinkedBlocks on the flat copy: depth first, Top, Right,
+    // Bottom, Left, each cell listed when first entered.
+    const std::int8_t type = t[start];
+    const int steps[4] = {stride, 1, -stride, -1};
+    clearListed_.assign(cells, 0);
+    std::uint8_t* listed = clearListed_.data();
+    auto cellOf = [stride](int i) { return Cell{i % stride - 1, i / stride - 1}; };
+    linked.clear();
+    clearStack_.clear();
+    linked.push_back(cellOf(start));
+    listed[start] = 1;
+    clearStack_.push_back(FlatFrame{start, 0});
+    while (!clearStack_.empty()) {
+        FlatFrame& top = clearStack_.back();
+        if (top.next >= 4) {
+            clearStack_.pop_back();
+            continue;
+        }
+        const int next = top.index + steps[top.next++];
+        if (t[next] != type || listed[next])
+            continue;
+        listed[next] = 1;
+        linked.push_back(cellOf(next));
+        clearStack_.push_back(FlatFrame{next, 0}); // `top` is not used after this
+    }
+    return false;
 }
 
 std::vector<int> BoardModel::CountColumns() const {
