@@ -77,6 +77,8 @@ const Matrix4& Transform::RecomputeWorld() const {
     // Same product as parent world * local, so the cached value equals the uncached one.
     world_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
     worldDirty_ = false;
+    static std::uint64_t versions = 0;
+    worldVersion_ = ++versions;
     return world_;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
         return Matrix4::TRS(localPosition_, localRotation_, localScale_);
     }
     const Matrix4& localToWorldMatrix() const { return worldDirty_ ? RecomputeWorld() : world_; }
+    // A number that changes whenever the world matrix may have (each recomputation takes a
+    // new one), for caches of what follows from it.
+    std::uint64_t worldVersion() const {
+        localToWorldMatrix();
+        return worldVersion_;
+    }
     Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const {
@@ -106,6 +113,7 @@ private:
     bool isRect_ = false;
     mutable bool worldDirty_ = true; // a stale transform's whole subtree is stale too
     mutable Matrix4 world_;
+    mutable std::uint64_t worldVersion_ = 0;
 };
 
 } // namespace engine

@@ -8,7 +8,9 @@
 #include "engine/render/TextMesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace engine {
@@ -168,22 +170,54 @@ void RenderList::UpdateVisibility(const std::vector<Renderer*>& renderers) {
     // One projection per camera for the whole pass. Only visibility handlers, which run when a
     // renderer's visibility flips, can move a camera or resize the screen: drop them then.
     std::vector<std::optional<ViewportProjection>> views(cams.size());
+    // Everything of the cameras a renderer's answer depends on; a renderer whose own key and
+    // this one match its last answer's keeps that answer without projecting anything.
+    std::optional<std::uint64_t> camerasKey;
+    auto camerasNow = [&] {
+        std::uint64_t h = cams.size();
+        auto mix = [&h](std::uint64_t v) {
+            h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        };
+        for (std::size_t i = 0; i < cams.size(); ++i) {
+            const Camera& c = *cams[i];
+            mix(reinterpret_cast<std::uintptr_t>(&c));
+            if (!c.isActiveAndEnabled())
+                continue;
+            if (!views[i])
+                views[i].emplace(c);
+            mix(views[i]->key());
+            mix(std::bit_cast<std::uint32_t>(c.nearClipPlane));
+            mix(std::bit_cast<std::uint32_t>(c.farClipPlane));
+            mix(static_cast<std::uint32_t>(c.cullingMask));
+        }
+        return h;
+    };
     // A handler may create or destroy renderers: walk a copy.
     const std::vector<Renderer*> all = renderers;
     for (Renderer* r : all) {
         bool seen = false;
-        if (r->isActiveAndEnabled())
-            for (std::size_t i = 0; i < cams.size() && !seen; ++i) {
-                const Camera& c = *cams[i];
-                if (!c.isActiveAndEnabled())
-                    continue;
-                if (!views[i])
-                    views[i].emplace(c);
-                seen = r->VisibleTo(c, *views[i]);
+        if (r->isActiveAndEnabled()) {
+            const std::optional<std::uint64_t> bounds = r->BoundsKey();
+            if (bounds && !camerasKey)
+                camerasKey = camerasNow();
+            if (!bounds || !r->CachedVisibility(*camerasKey, *bounds, seen)) {
+                for (std::size_t i = 0; i < cams.size() && !seen; ++i) {
+                    const Camera& c = *cams[i];
+                    if (!c.isActiveAndEnabled())
+                        continue;
+                    if (!views[i])
+                        views[i].emplace(c);
+                    seen = r->VisibleTo(c, *views[i]);
+                }
+                if (bounds)
+                    r->KeepVisibility(*camerasKey, *bounds, seen);
             }
+        }
         if (r->isVisible() != seen) {
             r->SetVisible(seen);
             std::fill(views.begin(), views.end(), std::nullopt);
+            camerasKey.reset();
         }
     }
 }

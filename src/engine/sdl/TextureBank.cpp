@@ -24,6 +24,25 @@ TextureBank::~TextureBank() {
     }
 }
 
+template <class Map>
+void TextureBank::TrimOldest(Map& entries, std::size_t& bytes, std::size_t budget,
+                             const Entry* keep) {
+    // Least recently drawn first; the one just made and those drawn this frame stay.
+    while (bytes > budget) {
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (&it->second != keep && it->second.lastUsed < frame_ &&
+                (oldest == entries.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == entries.end())
+            return;
+        bytes -= static_cast<std::size_t>(oldest->second.width) *
+                 static_cast<std::size_t>(oldest->second.height) * 4;
+        SDL_DestroyTexture(oldest->second.texture);
+        entries.erase(oldest);
+    }
+}
+
 SDL_Texture* TextureBank::Upload(const std::uint8_t* rgba, int width, int height) {
     SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                          SDL_TEXTUREACCESS_STATIC, width, height);
@@ -39,6 +58,7 @@ SDL_Texture* TextureBank::Upload(const std::uint8_t* rgba, int width, int height
 
 const TextureBank::Entry* TextureBank::Sprite(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
         return &it->second;
     }
     if (unknown_.count(name) > 0) {
@@ -52,7 +72,14 @@ const TextureBank::Entry* TextureBank::Sprite(std::string_view name) {
         return nullptr;
     }
     Entry e{tex, img->width, img->height, img->border, img->pixelsPerUnit, frame_};
-    return &sprites_.emplace(std::string(name), e).first->second;
+    const Entry* added = &sprites_.emplace(std::string(name), e).first->second;
+    spriteBytes_ += static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4;
+    TrimSprites(added);
+    return added;
+}
+
+void TextureBank::TrimSprites(const Entry* keep) {
+    TrimOldest(sprites_, spriteBytes_, kSpriteBudgetBytes, keep);
 }
 
 const TextureBank::Entry* TextureBank::Text(const std::string& text, int pixelSize, bool bold) {
@@ -91,16 +118,7 @@ void TextureBank::DropText(std::map<std::tuple<std::string, int, bool>, Entry>::
 }
 
 void TextureBank::TrimText(const Entry* keep) {
-    while (textBytes_ > kTextBudgetBytes && text_.size() > 1) {
-        auto oldest = text_.end();
-        for (auto it = text_.begin(); it != text_.end(); ++it)
-            if (&it->second != keep &&
-                (oldest == text_.end() || it->second.lastUsed < oldest->second.lastUsed))
-                oldest = it;
-        if (oldest == text_.end())
-            return;
-        DropText(oldest);
-    }
+    TrimOldest(text_, textBytes_, kTextBudgetBytes, keep);
 }
 
 const TextureBank::Entry* TextureBank::Raw(const TexturePtr& texture) {

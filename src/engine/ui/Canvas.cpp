@@ -24,26 +24,26 @@ namespace engine {
 
 namespace {
 
-// FNV-1a over the bytes of plain values and strings.
+// A running hash of plain values (a word at a time) and strings; asked on every hit test, so
+// it must stay cheap next to the walk it saves.
 struct Fingerprint {
     std::uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, std::size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
+    void Mix(std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 31;
     }
     template <class T> Fingerprint& operator<<(const T& v) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        Bytes(&v, sizeof v);
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+        std::uint64_t word = 0;
+        std::memcpy(&word, &v, sizeof v);
+        Mix(word);
         return *this;
     }
     Fingerprint& operator<<(const std::string& s) {
-        *this << s.size();
-        Bytes(s.data(), s.size());
+        Mix(std::hash<std::string_view>{}(s));
         return *this;
     }
     Fingerprint& operator<<(const Vector2& v) { return *this << v.x << v.y; }
-    Fingerprint& operator<<(const Rect& r) { return *this << r.x << r.y << r.width << r.height; }
 };
 
 template <class T, class F> void HashMembers(Fingerprint& fp, F&& fields) {

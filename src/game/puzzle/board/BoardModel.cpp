@@ -157,7 +157,7 @@ bool BoardModel::CheckClear(std::vector<Cell>& linked) const {
             clearTypes_[static_cast<std::size_t>((c.y + 1) * stride + c.x + 1)] =
                 static_cast<std::int8_t>(b->blockType);
     });
-    const std::int8_t* t = clearTypes_.data();
+    std::int8_t* t = clearTypes_.data();
 
     // A block's group has more than itself exactly when a side neighbour shares its
     // type, so the scan's first such block is where the search would stop.
@@ -187,29 +187,33 @@ bool BoardModel::CheckClear(std::vector<Cell>& linked) const {
     }
 
     // The search of CheckLinkedBlocks on the flat copy: depth first, Top, Right,
-    // Bottom, Left, each cell listed when first entered.
+    // Bottom, Left, each cell listed when first entered. A listed cell is overwritten
+    // in the copy, so one compare tells both "same type" and "not listed yet".
     const std::int8_t type = t[start];
     const int steps[4] = {stride, 1, -stride, -1};
-    clearListed_.assign(cells, 0);
-    std::uint8_t* listed = clearListed_.data();
-    auto cellOf = [stride](int i) { return Cell{i % stride - 1, i / stride - 1}; };
+    constexpr int dx[4] = {0, 1, 0, -1};
+    constexpr int dy[4] = {1, 0, -1, 0};
     linked.clear();
     clearStack_.clear();
-    linked.push_back(cellOf(start));
-    listed[start] = 1;
-    clearStack_.push_back(FlatFrame{start, 0});
+    const Cell first{start % stride - 1, start / stride - 1};
+    linked.push_back(first);
+    t[start] = kListed;
+    clearStack_.push_back(FlatFrame{start, first, 0});
     while (!clearStack_.empty()) {
         FlatFrame& top = clearStack_.back();
-        if (top.next >= 4) {
+        int d = top.next;
+        while (d < 4 && t[top.index + steps[d]] != type)
+            ++d;
+        if (d == 4) {
             clearStack_.pop_back();
             continue;
         }
-        const int next = top.index + steps[top.next++];
-        if (t[next] != type || listed[next])
-            continue;
-        listed[next] = 1;
-        linked.push_back(cellOf(next));
-        clearStack_.push_back(FlatFrame{next, 0}); // `top` is not used after this
+        top.next = d + 1;
+        const int next = top.index + steps[d];
+        t[next] = kListed;
+        const Cell c{top.cell.x + dx[d], top.cell.y + dy[d]};
+        linked.push_back(c);
+        clearStack_.push_back(FlatFrame{next, c, 0}); // `top` is not used after this
     }
     return false;
 }

@@ -130,15 +130,16 @@ private:
     mutable std::uint32_t visitMark_ = 0;
     mutable std::vector<Frame> stack_;
 
-    // Scratch of the clear test: the board's types with a one-cell border, kNoGroup
-    // for cells that neither start nor join a clear-check group, and a stack of
-    // (flat index, next direction) frames.
+    // Scratch of the clear test: the board's types with a one-cell border (kNoGroup
+    // for cells that neither start nor join a clear-check group), and a stack of
+    // (flat index, cell, next direction) frames.
     static constexpr std::int8_t kNoGroup = -1;
+    static constexpr std::int8_t kListed = -2; // a cell the search has listed
     struct FlatFrame {
         int index;
+        Cell cell;
         int next;
     };
     mutable std::vector<std::int8_t> clearTypes_;
     mutable std::vector<FlatFrame> clearStack_;
-    mutable std::vector<std::uint8_t> clearListed_;
 };
