@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Debug.h"
 #include "engine/Driver.h"
+#include "engine/FrameHooks.h"
 #include "engine/GameObject.h"
 #include "engine/SceneSystem.h"
 #include "engine/Transform.h"
@@ -136,8 +137,8 @@ void World::EndBatch() {
 }
 
 void World::Register(Component* c) {
-    // The plain Transform has no per-frame work.
-    if (typeid(*c) == typeid(Transform) || c->updateSlot_ != kNoSlot)
+    // Engine classes with no per-frame work stay out of the frame loop.
+    if (c->updateSlot_ != kNoSlot || detail::WithoutFrameHooks(typeid(*c)))
         return;
     c->updateSlot_ = updatables_.size();
     updatables_.push_back(c);

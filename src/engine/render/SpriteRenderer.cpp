@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 
 namespace engine {
 
@@ -27,7 +26,12 @@ std::optional<std::uint64_t> SpriteRenderer::BoundsKey() const {
         h ^= h >> 29;
     };
     mix(std::bit_cast<std::uint64_t>(size_));
-    mix(std::hash<std::string>{}(sprite));
+    // A compare of the name is cheaper than hashing it each pass.
+    if (sprite != keyedSprite_) {
+        keyedSprite_ = sprite;
+        ++spriteChanges_;
+    }
+    mix(spriteChanges_);
     mix(static_cast<std::uint64_t>(gameObject()->layer()));
     mix(SpriteCatalog::Current().version());
     return h;

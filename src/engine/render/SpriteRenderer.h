@@ -33,6 +33,9 @@ public:
 
 private:
     Vector2 size_{0, 0};
+    // The sprite name the bounds key last saw, and how often it changed.
+    mutable std::string keyedSprite_;
+    mutable std::uint64_t spriteChanges_ = 0;
 };
 
 } // namespace engine

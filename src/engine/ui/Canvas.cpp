@@ -46,9 +46,14 @@ struct Fingerprint {
     Fingerprint& operator<<(const Vector2& v) { return *this << v.x << v.y; }
 };
 
+// Members on inactive objects are left out: nothing reads their fields, and switching an
+// object on is a tracked change of its own.
 template <class T, class F> void HashMembers(Fingerprint& fp, F&& fields) {
     if (auto* r = ComponentRegistry<T>::Current())
         for (const T* c : r->members()) {
+            const GameObject* go = c->gameObject();
+            if (!go || !go->activeInHierarchy())
+                continue;
             fp << static_cast<const void*>(c);
             fields(*c);
         }
