@@ -195,25 +195,32 @@ bool BoardModel::CheckClear(std::vector<Cell>& linked) const {
     constexpr int dy[4] = {1, 0, -1, 0};
     linked.clear();
     clearStack_.clear();
-    const Cell first{start % stride - 1, start / stride - 1};
-    linked.push_back(first);
-    t[start] = kListed;
-    clearStack_.push_back(FlatFrame{start, first, 0});
-    while (!clearStack_.empty()) {
-        FlatFrame& top = clearStack_.back();
-        int d = top.next;
-        while (d < 4 && t[top.index + steps[d]] != type)
+    // The cell being searched stays in locals; the stack holds only the cells to come
+    // back to, with the direction to go on from.
+    int at = start;
+    Cell cell{start % stride - 1, start / stride - 1};
+    int d = 0;
+    linked.push_back(cell);
+    t[at] = kListed;
+    for (;;) {
+        while (d < 4 && t[at + steps[d]] != type)
             ++d;
         if (d == 4) {
+            if (clearStack_.empty())
+                break;
+            const FlatFrame back = clearStack_.back();
             clearStack_.pop_back();
+            at = back.index;
+            cell = back.cell;
+            d = back.next;
             continue;
         }
-        top.next = d + 1;
-        const int next = top.index + steps[d];
-        t[next] = kListed;
-        const Cell c{top.cell.x + dx[d], top.cell.y + dy[d]};
-        linked.push_back(c);
-        clearStack_.push_back(FlatFrame{next, c, 0}); // `top` is not used after this
+        clearStack_.push_back(FlatFrame{at, cell, d + 1});
+        at += steps[d];
+        cell = Cell{cell.x + dx[d], cell.y + dy[d]};
+        t[at] = kListed;
+        linked.push_back(cell);
+        d = 0;
     }
     return false;
 }
