@@ -137,9 +137,18 @@ void AddParticles(const Camera& cam, ParticleSystemRenderer* pr, std::vector<Ren
 
 std::vector<CameraPass> RenderList::Build() {
     std::vector<CameraPass> passes;
+    Build(passes);
+    return passes;
+}
+
+void RenderList::Build(std::vector<CameraPass>& passes) {
     const std::vector<Renderer*> renderers = ComponentRegistry<Renderer>::Find();
-    for (Camera* cam : Camera::allCameras()) {
-        CameraPass pass;
+    const std::vector<Camera*> cams = Camera::allCameras();
+    passes.resize(cams.size());
+    for (std::size_t c = 0; c < cams.size(); ++c) {
+        Camera* cam = cams[c];
+        CameraPass& pass = passes[c];
+        pass.items.clear(); // the list keeps its room for the next frame's items
         pass.camera = cam;
         pass.pixelRect = cam->pixelRect();
         pass.clearFlags = cam->clearFlags;
@@ -160,9 +169,7 @@ std::vector<CameraPass> RenderList::Build() {
                                  return a.sortingOrder < b.sortingOrder;
                              return a.depth > b.depth; // farther first
                          });
-        passes.push_back(std::move(pass));
     }
-    return passes;
 }
 
 void RenderList::UpdateVisibility(const std::vector<Renderer*>& renderers) {

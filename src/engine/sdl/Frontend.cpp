@@ -331,12 +331,11 @@ void Frontend::Render() {
     if (!renderer_ || !painter_) {
         return;
     }
-    std::vector<CameraPass> passes;
     Painter::Caret caret;
     Vector2 screen{static_cast<float>(mapper_.letterbox().w),
                    static_cast<float>(mapper_.letterbox().h)};
     if (driver_ && Driver::Current() == driver_) {
-        passes = RenderList::Build();
+        RenderList::Build(passes_);
         UiDrawList::Build(ui_);
         const ApplicationService& app = driver_->service<ApplicationService>();
         screen = {static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())};
@@ -350,9 +349,10 @@ void Frontend::Render() {
         }
     }
     if (!driver_ || Driver::Current() != driver_) {
+        passes_.clear();
         ui_.clear();
     }
-    painter_->Paint(mapper_.letterbox(), screen, passes, ui_, caret);
+    painter_->Paint(mapper_.letterbox(), screen, passes_, ui_, caret);
     SDL_RenderFlush(renderer_);
 }
 

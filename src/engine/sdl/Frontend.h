@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/RenderList.h"
 #include "engine/sdl/EventMapper.h"
 #include "engine/sdl/LaunchOptions.h"
 #include "engine/sdl/Letterbox.h"
@@ -92,7 +93,8 @@ private:
     bool textInputOn_ = false;
     bool screenSaverOff_ = false;
     std::uint64_t lastCounter_ = 0;
-    // The interface's drawing list, rebuilt in place each frame.
+    // The drawing lists, rebuilt in place each frame.
+    std::vector<CameraPass> passes_;
     std::vector<UiDrawItem> ui_;
 };
 
