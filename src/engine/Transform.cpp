@@ -30,27 +30,6 @@ void ForEachComponentOf(GameObject* go, void (*fn)(Component*)) {
 }
 } // namespace
 
-void Transform::SetLocalPosition(Vector3 p) {
-    const bool changed = !(p == localPosition_);
-    localPosition_ = p;
-    if (changed)
-        Moved();
-}
-
-void Transform::SetLocalRotation(Quaternion q) {
-    const bool changed = !(q == localRotation_);
-    localRotation_ = q;
-    if (changed)
-        Moved();
-}
-
-void Transform::SetLocalScale(Vector3 s) {
-    const bool changed = !(s == localScale_);
-    localScale_ = s;
-    if (changed)
-        Moved();
-}
-
 void Transform::InvalidateSubtree() {
     // A stale transform's subtree is stale already (a read freshens the ancestors first).
     if (worldDirty_)
@@ -60,16 +39,18 @@ void Transform::InvalidateSubtree() {
         c->InvalidateSubtree();
 }
 
+bool Transform::HasRectBelow() const {
+    for (const Transform* c : children_)
+        if (c->isRect_ || c->HasRectBelow())
+            return true;
+    return false;
+}
+
 void Transform::Moved() {
     InvalidateSubtree();
-    // The interface cares about its own rects, anything inside them, and a plain parent
-    // holding a canvas.
-    bool inUi = isRect_;
-    for (const Transform* t = parent_; t && !inUi; t = t->parent_)
-        inUi = t->isRect_;
-    for (std::size_t i = 0; i < children_.size() && !inUi; ++i)
-        inUi = children_[i]->isRect_;
-    if (inUi)
+    // Only rects are laid out and hit; a plain transform moves the interface only through
+    // rects below it (a canvas under a plain parent).
+    if (isRect_ || HasRectBelow())
         uichanges::Bump();
 }
 

@@ -40,14 +40,15 @@ public:
     void DetachChildren();
 
     // --- local space ---
+    // Setters store the value; only a different one marks anything stale.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p);
+    void SetLocalPosition(Vector3 p) { Store(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q);
+    void SetLocalRotation(Quaternion q) { Store(localRotation_, q); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s);
+    void SetLocalScale(Vector3 s) { Store(localScale_, s); }
 
     // --- world space ---
     Vector3 position() const;
@@ -104,6 +105,13 @@ private:
     void NotifyParentChanged();
     const Matrix4& RecomputeWorld() const;
     void InvalidateSubtree();
+    bool HasRectBelow() const;
+    template <class V> void Store(V& field, V value) {
+        const bool changed = !(value == field);
+        field = value;
+        if (changed)
+            Moved();
+    }
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
