@@ -1,6 +1,8 @@
 // Board rules at game size and far beyond: group search, clear test, settle.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "game/puzzle/board/BoardModel.h"
@@ -40,6 +42,41 @@ void BM_GroupSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(linked.data());
     }
     state.counters["group"] = static_cast<double>(linked.size());
+}
+
+// The reference for the clear test: a plain flood fill of a whole one-colour board from its
+// first cell over a flat array (no group order, no board lookups), as cheap as a search gets.
+void BM_PlainFloodFill(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const int stride = size + 2;
+    std::vector<std::int8_t> cells(static_cast<std::size_t>(stride * stride), -1);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            cells[static_cast<std::size_t>((y + 1) * stride + x + 1)] = 0;
+    std::vector<std::uint8_t> seen(cells.size());
+    std::vector<int> stack;
+    stack.reserve(cells.size());
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::fill(seen.begin(), seen.end(), 0);
+        found = 0;
+        stack.assign(1, stride + 1);
+        seen[static_cast<std::size_t>(stride + 1)] = 1;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            ++found;
+            for (int step : {stride, 1, -stride, -1}) {
+                const auto n = static_cast<std::size_t>(i + step);
+                if (cells[n] == 0 && !seen[n]) {
+                    seen[n] = 1;
+                    stack.push_back(i + step);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["group"] = static_cast<double>(found);
 }
 
 void BM_ClearTest(benchmark::State& state) {
@@ -92,6 +129,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_GroupSearch)->Apply(Sizes)->ArgNames({"size", "checker"});
+BENCHMARK(BM_PlainFloodFill)->Arg(11)->Arg(64)->Arg(256)->ArgName("size");
 BENCHMARK(BM_ClearTest)->Apply(Sizes)->ArgNames({"size", "checker"});
 BENCHMARK(BM_SettleAfterLargePop)->Arg(11)->Arg(64)->Arg(256)->ArgName("size");
 

@@ -33,6 +33,7 @@
 #include "game/scenes/GameScenes.h"
 #include "server/Server.h"
 #include "support/bot/OnceGameBot.h"
+#include "support/bot/ScreenWalk.h"
 
 namespace {
 
@@ -76,21 +77,10 @@ private:
     std::filesystem::path out_;
 };
 
-bool InScene(const char* name) {
-    return engine::SceneManager::GetActiveScene().name() == name;
-}
+using testsupport::InScene;
 
 bool Press(const std::string& popUpId, const std::string& button) {
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    UI_PopUp* popUp = popUps ? popUps->Find(popUpId) : nullptr;
-    if (!popUp)
-        return false;
-    for (engine::Button* b : popUp->gameObject()->GetComponentsInChildren<engine::Button>(false))
-        if (b->gameObject()->name() == button) {
-            b->onClick.Invoke();
-            return true;
-        }
-    return false;
+    return testsupport::PressPopUpButton(popUpId, button);
 }
 
 bool Fail(const char* what) {

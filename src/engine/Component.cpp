@@ -8,8 +8,18 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 namespace engine {
+
+std::uint32_t detail::ComponentClassId(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::uint32_t> ids;
+    auto [it, added] = ids.try_emplace(std::type_index(type), 0);
+    if (added)
+        it->second = static_cast<std::uint32_t>(ids.size()); // 0 stays "not yet known"
+    return it->second;
+}
 
 Component::Component() = default;
 

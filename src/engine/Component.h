@@ -2,6 +2,7 @@
 // Base of all behaviour attached to a GameObject. Override the hooks you need; the engine calls
 // them in this order: Awake (once, when the object is first active in the hierarchy), OnEnable,
 // Start (once, before the first Update), Update / LateUpdate each frame, OnDisable, OnDestroy.
+#include "engine/ComponentCast.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -36,6 +37,8 @@ public:
 
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
+    // Each component of type T on this object, in order, with no list built.
+    template <class T, class F> void ForEachComponent(F&& f) const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
@@ -65,8 +68,17 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class RoutineScheduler;
+    template <class T> friend T* ComponentCast(Component* c);
+
+    // Dense id of this object's dynamic class (see ComponentCast.h); set on first use.
+    std::uint32_t classId() const {
+        if (classId_ == 0)
+            classId_ = detail::ComponentClassId(typeid(*this));
+        return classId_;
+    }
 
     GameObject* gameObject_ = nullptr;
+    mutable std::uint32_t classId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false; // OnEnable ran and OnDisable has not yet
@@ -76,6 +88,34 @@ private:
     std::size_t updateSlot_ = static_cast<std::size_t>(-1);
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
+
+} // namespace engine
+
+namespace engine {
+
+template <class T> T* ComponentCast(Component* c) {
+    static_assert(std::is_base_of_v<Component, T> || std::is_polymorphic_v<T>,
+                  "ComponentCast needs a component or an interface type");
+    if (!c)
+        return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const std::uint32_t id = c->classId();
+        auto& table = detail::CastTable<T>();
+        if (id >= table.size())
+            table.resize(id + 1, detail::kCastUnknown);
+        std::ptrdiff_t& offset = table[id];
+        if (offset == detail::kCastUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            offset =
+                t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : detail::kCastNone;
+        }
+        return offset == detail::kCastNone
+                   ? nullptr
+                   : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+}
 
 } // namespace engine
 

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -36,8 +37,13 @@ Driver::~Driver() {
     tweens_.reset();
     routines_.reset();
     // Services go newest first while the Driver is still reachable.
-    while (!services_.empty())
+    while (!services_.empty()) {
+        // Unlisted before it dies: its destructor may look services up.
+        std::shared_ptr<void> dying = std::move(services_.back().instance);
+        serviceByKey_[services_.back().key] = nullptr;
         services_.pop_back();
+        dying.reset();
+    }
     world_.reset();
     scenes_.reset();
     std::erase(LiveDrivers(), this);
@@ -158,21 +164,21 @@ void Driver::SetApplicationPaused(bool paused) {
     g_current = before;
 }
 
-void* Driver::FindServiceRaw(std::type_index type) const {
-    for (auto& s : services_)
-        if (s.type == type)
-            return s.instance.get();
-    return nullptr;
+std::size_t detail::NextServiceKey() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
-void* Driver::StoreService(std::type_index type, std::shared_ptr<void> instance) {
+void* Driver::StoreService(std::size_t key, std::shared_ptr<void> instance) {
+    if (serviceByKey_.size() <= key)
+        serviceByKey_.resize(key + 1, nullptr);
     for (auto& s : services_)
-        if (s.type == type) {
+        if (s.key == key) {
             s.instance = std::move(instance);
-            return s.instance.get();
+            return serviceByKey_[key] = s.instance.get();
         }
-    services_.push_back({type, std::move(instance)});
-    return services_.back().instance.get();
+    services_.push_back({key, std::move(instance)});
+    return serviceByKey_[key] = services_.back().instance.get();
 }
 
 } // namespace engine

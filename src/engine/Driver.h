@@ -87,13 +87,17 @@ private:
         std::function<void()> fn;
     };
     struct ServiceSlot {
-        std::type_index type;
+        std::size_t key;
         std::shared_ptr<void> instance;
     };
     void RunHooks(FramePhase phase);
     void DrainMainThreadQueue();
-    void* FindServiceRaw(std::type_index type) const;
-    void* StoreService(std::type_index type, std::shared_ptr<void> instance);
+    // Services by a dense key per type (see ServiceKey): a lookup is an index, as the engine
+    // asks for its services many times a frame.
+    void* FindServiceRaw(std::size_t key) const {
+        return key < serviceByKey_.size() ? serviceByKey_[key] : nullptr;
+    }
+    void* StoreService(std::size_t key, std::shared_ptr<void> instance);
 
     Clock clock_;
     std::unique_ptr<World> world_;
@@ -105,19 +109,29 @@ private:
     bool hooksDirty_ = false;
     std::mutex queueMutex_;
     std::vector<std::function<void()>> mainThreadQueue_;
-    std::vector<ServiceSlot> services_;
+    std::vector<ServiceSlot> services_; // in the order made; they die in reverse
+    std::vector<void*> serviceByKey_;
     Driver* previous_ = nullptr;
     bool paused_ = false;
     bool inFrame_ = false;
 };
 
+namespace detail {
+std::size_t NextServiceKey();
+// One key per service type for the life of the process.
+template <class T> std::size_t ServiceKey() {
+    static const std::size_t key = NextServiceKey();
+    return key;
+}
+} // namespace detail
+
 template <class T> T* Driver::FindService() const {
-    return static_cast<T*>(FindServiceRaw(std::type_index(typeid(T))));
+    return static_cast<T*>(FindServiceRaw(detail::ServiceKey<T>()));
 }
 
 template <class T> T& Driver::SetService(std::unique_ptr<T> instance) {
     std::shared_ptr<T> sp(std::move(instance));
-    return *static_cast<T*>(StoreService(std::type_index(typeid(T)), std::move(sp)));
+    return *static_cast<T*>(StoreService(detail::ServiceKey<T>(), std::move(sp)));
 }
 
 template <class T> T& Driver::service() {

@@ -60,6 +60,9 @@ public:
 
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
+    // Each component of type T, in order, with no list built. A component `f` adds is visited
+    // too; one destroyed on the way is skipped.
+    template <class T, class F> void ForEachComponent(F&& f) const;
     // Self first, then children depth-first; inactive objects only when asked.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;

@@ -13,7 +13,7 @@ GameObject* ParentOf(const GameObject* go);
 template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     if constexpr (std::is_base_of_v<Transform, T>) {
-        if (T* existing = dynamic_cast<T*>(transform_))
+        if (T* existing = ComponentCast<T>(transform_))
             return existing;
         auto t = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = t.get();
@@ -37,18 +37,25 @@ GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
 template <class T> T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (c && !c->destroyCalled_)
-            if (T* t = dynamic_cast<T*>(c.get()))
+            if (T* t = ComponentCast<T>(c.get()))
                 return t;
     return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-        if (c && !c->destroyCalled_)
-            if (T* t = dynamic_cast<T*>(c.get()))
-                out.push_back(t);
+    ForEachComponent<T>([&out](T* t) { out.push_back(t); });
     return out;
+}
+
+template <class T, class F> void GameObject::ForEachComponent(F&& f) const {
+    // By index: `f` may add components (they are visited too), as a list taken first would not.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c && !c->destroyCalled_)
+            if (T* t = ComponentCast<T>(c))
+                f(t);
+    }
 }
 
 template <class T>
@@ -58,7 +65,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
         return;
     for (auto& c : components_)
         if (c && !c->destroyCalled_)
-            if (T* t = dynamic_cast<T*>(c.get())) {
+            if (T* t = ComponentCast<T>(c.get())) {
                 out.push_back(t);
                 if (firstOnly)
                     return;
@@ -97,6 +104,10 @@ template <class T> T* Component::GetComponent() const {
 }
 template <class T> std::vector<T*> Component::GetComponents() const {
     return gameObject_ ? gameObject_->GetComponents<T>() : std::vector<T*>{};
+}
+template <class T, class F> void Component::ForEachComponent(F&& f) const {
+    if (gameObject_)
+        gameObject_->ForEachComponent<T>(std::forward<F>(f));
 }
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;

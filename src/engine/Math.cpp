@@ -202,12 +202,6 @@ Quaternion Quaternion::operator*(Quaternion b) const {
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-    Vector3 u{x, y, z};
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
-
 // --- Matrix4 ---
 
 Matrix4 Matrix4::Translate(Vector3 t) {
@@ -271,12 +265,6 @@ Vector3 Matrix4::MultiplyPoint(Vector3 p) const {
     if (v.w != 0.0f && v.w != 1.0f)
         return {v.x / v.w, v.y / v.w, v.z / v.w};
     return {v.x, v.y, v.z};
-}
-
-Vector3 Matrix4::MultiplyPoint3x4(Vector3 p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vector3 Matrix4::MultiplyVector(Vector3 v) const {

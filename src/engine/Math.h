@@ -197,7 +197,12 @@ struct Quaternion {
     Vector3 eulerAngles() const;
 
     Quaternion operator*(Quaternion o) const;
-    Vector3 operator*(Vector3 v) const;
+    // Inline: the visibility pass rotates every renderer's corners.
+    Vector3 operator*(Vector3 v) const {
+        Vector3 u{x, y, z};
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
     constexpr bool operator==(const Quaternion&) const = default;
 };
 
@@ -216,7 +221,11 @@ struct Matrix4 {
 
     Matrix4 operator*(const Matrix4& o) const;
     Vector3 MultiplyPoint(Vector3 p) const; // with perspective divide
-    Vector3 MultiplyPoint3x4(Vector3 p) const;
+    Vector3 MultiplyPoint3x4(Vector3 p) const {
+        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    }
     Vector3 MultiplyVector(Vector3 v) const; // ignores translation
     Vector4 operator*(Vector4 v) const;
     Matrix4 inverse() const; // identity when singular

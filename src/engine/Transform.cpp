@@ -4,6 +4,7 @@
 #include "engine/Driver.h"
 #include "engine/GameObject.h"
 #include "engine/SceneSystem.h"
+#include "engine/UiChanges.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ SceneSystem* Scenes(const Transform*) {
     return d ? &d->scenes() : nullptr;
 }
 
-void ForEachComponent(GameObject* go, void (*fn)(Component*)) {
+void ForEachComponentOf(GameObject* go, void (*fn)(Component*)) {
     std::vector<Ref<Component>> comps;
     for (std::size_t i = 0; i < go->componentCount(); ++i)
         comps.emplace_back(go->GetComponentAt(i));
@@ -28,6 +29,39 @@ void ForEachComponent(GameObject* go, void (*fn)(Component*)) {
             fn(c.get());
 }
 } // namespace
+
+void Transform::InvalidateSubtree() {
+    // A stale transform's subtree is stale already (a read freshens the ancestors first).
+    if (worldDirty_)
+        return;
+    worldDirty_ = true;
+    for (Transform* c : children_)
+        c->InvalidateSubtree();
+}
+
+bool Transform::HasRectBelow() const {
+    for (const Transform* c : children_)
+        if (c->isRect_ || c->HasRectBelow())
+            return true;
+    return false;
+}
+
+void Transform::Moved() {
+    InvalidateSubtree();
+    // Only rects are laid out and hit; a plain transform moves the interface only through
+    // rects below it (a canvas under a plain parent).
+    if (isRect_ || HasRectBelow())
+        uichanges::Bump();
+}
+
+const Matrix4& Transform::RecomputeWorld() const {
+    // Same product as parent world * local, so the cached value equals the uncached one.
+    world_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    worldDirty_ = false;
+    static std::uint64_t versions = 0;
+    worldVersion_ = ++versions;
+    return world_;
+}
 
 void Transform::NotifyChildrenChanged() {
     if (!gameObject() || !IsAlive())
@@ -38,7 +72,7 @@ void Transform::NotifyChildrenChanged() {
                 c->OnTransformChildrenChanged();
         }
     };
-    ForEachComponent(gameObject(), &Call::Run);
+    ForEachComponentOf(gameObject(), &Call::Run);
 }
 
 void Transform::NotifyParentChanged() {
@@ -59,7 +93,7 @@ void Transform::NotifyParentChanged() {
     };
     for (auto& go : tree)
         if (go)
-            ForEachComponent(go.get(), &Call::Run);
+            ForEachComponentOf(go.get(), &Call::Run);
 }
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -102,13 +136,15 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         if (scenes)
             scenes->AddRoot(sceneId, go);
     }
+    Moved();
+    uichanges::Bump(); // the old parent's side may hold an interface too
 
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
 
     Ref<Transform> self(this);
@@ -160,6 +196,7 @@ void Transform::SetSiblingIndex(int index) {
         int n = static_cast<int>(sib.size());
         index = index < 0 ? 0 : (index > n ? n : index);
         sib.insert(sib.begin() + index, this);
+        uichanges::Bump(); // drawing and hit order follow sibling order
         parent_->NotifyChildrenChanged();
         return;
     }
@@ -175,6 +212,7 @@ void Transform::SetSiblingIndex(int index) {
         int n = static_cast<int>(roots.size());
         index = index < 0 ? 0 : (index > n ? n : index);
         roots.insert(roots.begin() + index, gameObject());
+        uichanges::Bump();
     }
 }
 
@@ -225,7 +263,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -233,7 +271,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -241,10 +279,6 @@ Vector3 Transform::lossyScale() const {
     for (const Transform* t = parent_; t; t = t->parent_)
         s = Vector3::Scale(s, t->localScale_);
     return s;
-}
-
-Matrix4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
 void Transform::Translate(Vector3 delta, bool worldSpace) {
@@ -256,7 +290,7 @@ void Transform::Rotate(Vector3 e, bool worldSpace) {
     if (worldSpace)
         SetRotation(Quaternion::Normalize(q * rotation()));
     else
-        localRotation_ = Quaternion::Normalize(localRotation_ * q);
+        SetLocalRotation(Quaternion::Normalize(localRotation_ * q));
 }
 
 } // namespace engine

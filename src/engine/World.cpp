@@ -3,9 +3,11 @@
 #include "engine/Component.h"
 #include "engine/Debug.h"
 #include "engine/Driver.h"
+#include "engine/FrameHooks.h"
 #include "engine/GameObject.h"
 #include "engine/SceneSystem.h"
 #include "engine/Transform.h"
+#include "engine/UiChanges.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -63,6 +65,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, int sceneId
         driver_.scenes().AddRoot(sceneId, go);
         go->activeInHierarchy_ = go->activeSelf_;
     }
+    uichanges::Bump();
     Wake(go->transform_);
     if (parent)
         parent->NotifyChildrenChanged();
@@ -73,6 +76,7 @@ Component* World::Attach(GameObject* go, std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = go;
     go->components_.push_back(std::move(c));
+    uichanges::Bump();
     Wake(raw);
     return raw;
 }
@@ -87,8 +91,11 @@ Transform* World::ReplaceTransform(GameObject* go, std::unique_ptr<Transform> t)
     nt->parent_ = old->parent_;
     nt->children_ = std::move(old->children_);
     old->children_.clear();
-    for (Transform* child : nt->children_)
+    for (Transform* child : nt->children_) {
         child->parent_ = nt;
+        child->InvalidateSubtree();
+    }
+    uichanges::Bump();
     if (nt->parent_)
         std::replace(nt->parent_->children_.begin(), nt->parent_->children_.end(), old, nt);
 
@@ -130,8 +137,8 @@ void World::EndBatch() {
 }
 
 void World::Register(Component* c) {
-    // The plain Transform has no per-frame work.
-    if (typeid(*c) == typeid(Transform) || c->updateSlot_ != kNoSlot)
+    // Engine classes with no per-frame work stay out of the frame loop.
+    if (c->updateSlot_ != kNoSlot || detail::WithoutFrameHooks(typeid(*c)))
         return;
     c->updateSlot_ = updatables_.size();
     updatables_.push_back(c);
@@ -198,6 +205,7 @@ void World::RefreshActivation(GameObject* go) {
     bool now = go->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
     if (now == go->activeInHierarchy_)
         return;
+    uichanges::Bump();
     if (now)
         ActivateTree(go);
     else
@@ -258,6 +266,7 @@ void World::SetEnabled(Component* c, bool enabled) {
     if (c->enabled_ == enabled)
         return;
     c->enabled_ = enabled;
+    uichanges::Bump();
     if (enabled)
         Enable(c);
     else
@@ -299,6 +308,7 @@ void World::DestroyComponent(Component* c) {
         return;
     auto life = c->lifeBlock();
     c->destroyCalled_ = true;
+    uichanges::Bump();
     c->StopAllCoroutines();
     Disable(c);
     if (c->awoken_ && Alive(life))
@@ -327,6 +337,7 @@ void World::DestroyTree(GameObject* root) {
         go->destroying_ = true;
         blocks.push_back(go->lifeBlock());
     }
+    uichanges::Bump();
     // OnDisable for the whole tree, then OnDestroy, parents before children.
     for (auto& b : blocks) {
         if (!Alive(b))

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,90 @@ TEST(ClipSynth, EverySoundIsAudibleBoundedAndRepeatable) {
         EXPECT_EQ(engine::ClipSynth::Make(name)->samples(), clip->samples());
     }
     EXPECT_EQ(engine::ClipSynth::Make("Lobby2"), nullptr);
+}
+
+// Fingerprints of every clip's samples as they were synthesised at start-up, before clips
+// were made on first use: the sounds must stay the same bit for bit.
+std::uint64_t SampleBits(const std::vector<float>& samples) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (float f : samples) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int k = 0; k < 4; ++k) {
+            h = (h ^ ((bits >> (8 * k)) & 0xffu)) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+TEST(ClipSynth, ClipsMadeOnFirstUseSoundAsTheyDidWhenMadeAtStart) {
+    struct Golden {
+        const char* name;
+        std::size_t frames;
+        std::uint64_t bits;
+    };
+    const Golden golden[] = {
+        {"BlockPop", 6174, 0xbf07b70a89418e20ull},
+        {"ButtonClick", 3087, 0x3baa49709cf5faf4ull},
+        {"Clear", 44100, 0x2f24e643e251fa6bull},
+        {"GoodPop", 14112, 0x17275208e34e1b5cull},
+        {"ScoreUp", 7056, 0x85597423f9e6db0bull},
+        {"Purchase", 26460, 0x2c6d0ac183893da1ull},
+        {"GetCoin", 16758, 0xd9bb95ec5675d3b8ull},
+        {"Reward", 39690, 0x1ffe952d91466a20ull},
+        {"GameStartButtonClick", 26460, 0xec08d1a786b97539ull},
+        {"StartButtonDisappear", 14112, 0x554e33b0eaba148dull},
+        {"ItemMove", 3969, 0x6ce8291e31f5341bull},
+        {"ItemRemove", 9702, 0xc5a7f9d2574092cdull},
+        {"ItemRotate", 7056, 0x7116ebe040cf655bull},
+        {"ItemSet", 8820, 0x6b9f3ec9321d4033ull},
+        {"Failed", 52920, 0x44ac92ad02c8ae49ull},
+        {"Perfect", 48510, 0x8dc0bea55d7ddf60ull},
+        {"Firework", 48510, 0xedc1cf75cc580d08ull},
+        {"GachaReady", 52920, 0x422b571213ed614aull},
+        {"LoginIntro", 79380, 0x305227b05bea796bull},
+        {"Lobby", 882000, 0xaba607747234c3f1ull},
+        {"InGame", 661500, 0xe3faada7bcef86e0ull},
+    };
+    ASSERT_EQ(std::size(golden),
+              engine::ClipSynth::EffectNames().size() + engine::ClipSynth::MusicNames().size());
+    for (const Golden& g : golden) {
+        SCOPED_TRACE(g.name);
+        AudioClipPtr clip = engine::ClipSynth::Make(g.name);
+        ASSERT_NE(clip, nullptr);
+        // Length first: known without making a sample.
+        EXPECT_EQ(clip->frames(), g.frames);
+        EXPECT_FALSE(clip->isMade());
+        EXPECT_EQ(SampleBits(clip->samples()), g.bits);
+        EXPECT_TRUE(clip->isMade());
+    }
+}
+
+TEST(Audio, AskingForEveryClipMakesNoneAndTheWorkerMakesThemAsAPlayWould) {
+    Audio audio;
+    std::vector<AudioClipPtr> asked;
+    for (const std::string& name : engine::ClipSynth::EffectNames()) {
+        asked.push_back(audio.Clip(name));
+    }
+    for (const AudioClipPtr& clip : asked) {
+        EXPECT_FALSE(clip->isMade()) << clip->name();
+    }
+    // A player reads the length without making the clip.
+    auto player = audio.CreateSource();
+    player->SetClip(asked.front());
+    player->Play();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_GT(player->length(), 0.0f);
+    EXPECT_FALSE(asked.front()->isMade());
+
+    // The worker and the main thread race for one clip; both see the same samples.
+    audio.PrepareInBackground(engine::ClipSynth::EffectNames());
+    const std::vector<float> mine = engine::ClipSynth::Make("Reward")->samples();
+    EXPECT_EQ(audio.Clip("Reward")->samples(), mine);
+    audio.PrepareInBackground({}); // waits for the worker
+    for (const AudioClipPtr& clip : asked) {
+        EXPECT_TRUE(clip->isMade()) << clip->name();
+    }
 }
 
 TEST(ClipSynth, LoopingSoundsJoinWithoutAClick) {

@@ -1,10 +1,14 @@
 #include "engine/sdl/FontBook.h"
+#include "engine/sdl/TextureBank.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +91,63 @@ TEST(FontFiles, MissingFilesAreReportedClearly) {
     EXPECT_FALSE(book.ok());
     EXPECT_NE(book.error().find("/nonexistent/a.ttf"), std::string::npos);
     TTF_Quit();
+}
+
+} // namespace
+
+namespace {
+
+// Fitting tries many sizes: one face per style must serve them all, give the same measures as
+// a face opened at the size, and leave the CJK faces closed until a text needs one.
+TEST_F(Fonts, OneFacePerStyleServesEverySize) {
+    EXPECT_EQ(book->openFaces(), 1u); // the Latin regular face, opened to check the files
+    std::vector<float> first;
+    for (int size = 8; size <= 86; ++size)
+        first.push_back(book->Width("Fit me 123", size, false));
+    EXPECT_EQ(book->openFaces(), 1u);
+    for (int size = 86; size >= 8; --size)
+        EXPECT_EQ(book->Width("Fit me 123", size, false), first[size - 8]) << size;
+    EXPECT_GT(first.back(), first.front() * 8);
+
+    std::string error;
+    FontBook fresh(*FontBook::Find(&error));
+    EXPECT_EQ(fresh.Width("Fit me 123", 33, false), first[33 - 8]);
+
+    book->Width("Bold", 30, true);
+    EXPECT_EQ(book->openFaces(), 2u);
+    book->Width("점수", 30, false);
+    EXPECT_EQ(book->openFaces(), 3u);
+    for (int size = 10; size < 60; ++size)
+        book->Width("점수 Score", size, size % 2 == 0);
+    EXPECT_EQ(book->openFaces(), 4u);
+}
+
+TEST_F(Fonts, TextLinesAreKeptWithinTheBudget) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        engine::sdl::TextureBank bank(renderer, book.get());
+        const engine::sdl::TextureBank::Entry* last = nullptr;
+        std::string newest;
+        std::size_t biggest = 0, made = 0;
+        // Twice the budget of lines, a frame each, as a count-up shows a new number each frame.
+        for (int i = 0; made < engine::sdl::TextureBank::kTextBudgetBytes * 2; ++i) {
+            newest = "Score " + std::to_string(i * 7919);
+            last = bank.Text(newest, 120, false);
+            ASSERT_NE(last, nullptr);
+            const auto bytes = static_cast<std::size_t>(last->width * last->height * 4);
+            biggest = std::max(biggest, bytes);
+            made += bytes;
+            bank.EndFrame();
+        }
+        EXPECT_LE(bank.textBytes(), engine::sdl::TextureBank::kTextBudgetBytes + biggest);
+        EXPECT_GT(bank.textCount(), 10u);
+        // The newest line is still there: asking again finds the same texture.
+        EXPECT_EQ(bank.Text(newest, 120, false)->texture, last->texture);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 } // namespace

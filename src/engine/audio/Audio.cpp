@@ -21,7 +21,36 @@ Audio::Audio()
     : provider_([](std::string_view name) { return ClipSynth::Make(name); }),
       clock_([] { return Time::realtimeSinceStartup(); }) {}
 
-Audio::~Audio() = default;
+Audio::~Audio() {
+    // The clip in the making finishes; the rest are left.
+    stopPreparing_ = true;
+    if (preparer_.joinable()) {
+        preparer_.join();
+    }
+}
+
+void Audio::PrepareInBackground(const std::vector<std::string>& names) {
+    std::vector<AudioClipPtr> clips;
+    for (const std::string& name : names) {
+        if (AudioClipPtr clip = Clip(name); clip && !clip->isMade()) {
+            clips.push_back(std::move(clip));
+        }
+    }
+    if (preparer_.joinable()) {
+        preparer_.join();
+    }
+    if (clips.empty()) {
+        return;
+    }
+    preparer_ = std::thread([this, clips = std::move(clips)] {
+        for (const AudioClipPtr& clip : clips) {
+            if (stopPreparing_) {
+                return;
+            }
+            clip->Prepare();
+        }
+    });
+}
 
 void Audio::AddClip(AudioClipPtr clip) {
     if (clip) {

@@ -3,11 +3,13 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -36,6 +38,12 @@ public:
     AudioClipPtr Clip(std::string_view name);
     using ClipProvider = std::function<AudioClipPtr(std::string_view)>;
     void SetClipProvider(ClipProvider provider) { provider_ = std::move(provider); }
+    // Makes the named clips' samples on a worker thread, one after the other, so the first
+    // play of each need not wait for them (a play that comes first makes its own clip, or
+    // waits for the worker to finish it). For when the sound is audible: a muted or headless
+    // run makes nothing until a clip is played. The clips are looked up here, on the main
+    // thread; one worker at a time (a later call waits for the earlier one's list).
+    void PrepareInBackground(const std::vector<std::string>& names);
 
     std::unique_ptr<AudioSource> CreateSource() { return std::make_unique<AudioSource>(*this); }
 
@@ -58,6 +66,8 @@ private:
     std::function<double()> clock_;
     AudioOutput* output_ = nullptr;
     int nextVoice_ = 0;
+    std::atomic<bool> stopPreparing_{false};
+    std::thread preparer_;
 };
 
 } // namespace engine

@@ -131,7 +131,7 @@ public:
     }
 
     // Scales to the given peak so every clip sits at a known level.
-    AudioClipPtr Finish(std::string name, double peak) {
+    std::vector<float> Finish(double peak) {
         float maxAbs = 0.0f;
         for (float s : samples_) {
             maxAbs = std::max(maxAbs, std::fabs(s));
@@ -142,7 +142,7 @@ public:
                 s *= g;
             }
         }
-        return std::make_shared<AudioClip>(std::move(name), kRate, std::move(samples_));
+        return std::move(samples_);
     }
 
 private:
@@ -179,55 +179,48 @@ Note Sweep(double start, double dur, double f0, double f1, Wave w, double amp, d
 
 constexpr double kEffectPeak = 0.8;
 
-AudioClipPtr BlockPop() {
-    Track t(0.14, false);
+double BlockPop(Track& t) {
     t.Play(Sweep(0, 0.11, 420, 880, Wave::Sine, 0.9, 0.04));
     t.Play(Sweep(0, 0.06, 840, 1760, Wave::Sine, 0.2, 0.02));
     t.NoiseBurst(0, 0.006, 0.25, 0.002, 3000, 7);
-    return t.Finish("BlockPop", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr ButtonClick() {
-    Track t(0.07, false);
+double ButtonClick(Track& t) {
     t.Play(Sweep(0, 0.05, 1500, 1000, Wave::Triangle, 0.8, 0.015));
     t.Play(Sweep(0, 0.03, 3000, 2600, Wave::Sine, 0.2, 0.008));
-    return t.Finish("ButtonClick", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr GoodPop() {
-    Track t(0.32, false);
+double GoodPop(Track& t) {
     t.Play(Sweep(0, 0.12, 600, 1300, Wave::Sine, 0.8, 0.05));
     t.Play(Bell(0.04, 96, 0.35, 0.25));
     t.Play(Bell(0.09, 100, 0.25, 0.2));
-    return t.Finish("GoodPop", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr ScoreUp() {
-    Track t(0.16, false);
+double ScoreUp(Track& t) {
     t.Play(Sweep(0, 0.13, 600, 1500, Wave::Soft, 0.5, 0.06));
-    return t.Finish("ScoreUp", kEffectPeak * 0.8);
+    return kEffectPeak * 0.8;
 }
 
-AudioClipPtr Clear() {
-    Track t(1.0, false);
+double Clear(Track& t) {
     const double notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
         t.Play(Bell(i * 0.09, notes[i], 0.5, 0.6));
     }
     t.Play(Bell(0.36, 88, 0.3, 0.55));
-    return t.Finish("Clear", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr Purchase() {
-    Track t(0.6, false);
+double Purchase(Track& t) {
     t.Play(Bell(0, 88, 0.5, 0.3));
     t.Play(Bell(0.08, 93, 0.6, 0.45));
     t.NoiseBurst(0.06, 0.45, 0.25, 0.12, 0, 11, true);
-    return t.Finish("Purchase", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr GetCoin() {
-    Track t(0.38, false);
+double GetCoin(Track& t) {
     Note a;
     a.start = 0;
     a.duration = 0.07;
@@ -243,11 +236,10 @@ AudioClipPtr GetCoin() {
     b.decay = 0.12;
     b.release = 0.02;
     t.Play(b);
-    return t.Finish("GetCoin", kEffectPeak * 0.85);
+    return kEffectPeak * 0.85;
 }
 
-AudioClipPtr Reward() {
-    Track t(0.9, false);
+double Reward(Track& t) {
     const double notes[] = {79, 81, 83, 86, 88, 91};
     for (int i = 0; i < 6; ++i) {
         t.Play(Bell(i * 0.05, notes[i], 0.4, 0.45));
@@ -255,55 +247,48 @@ AudioClipPtr Reward() {
     for (double n : {79.0, 83.0, 86.0}) {
         t.Play(Bell(0.3, n, 0.25, 0.55));
     }
-    return t.Finish("Reward", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr GameStartButtonClick() {
-    Track t(0.6, false);
+double GameStartButtonClick(Track& t) {
     t.NoiseBurst(0, 0.25, 0.3, 0.1, 1800, 23);
     for (double n : {72.0, 79.0, 84.0}) {
         t.Play(Bell(0.05, n, 0.35, 0.5));
     }
     t.Play(Sweep(0, 0.12, 500, 1200, Wave::Sine, 0.4, 0.06));
-    return t.Finish("GameStartButtonClick", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr StartButtonDisappear() {
-    Track t(0.32, false);
+double StartButtonDisappear(Track& t) {
     t.Play(Sweep(0, 0.28, 900, 300, Wave::Sine, 0.7, 0.12));
     t.NoiseBurst(0, 0.2, 0.12, 0.08, 1200, 31);
-    return t.Finish("StartButtonDisappear", kEffectPeak * 0.8);
+    return kEffectPeak * 0.8;
 }
 
-AudioClipPtr ItemMove() {
-    Track t(0.09, false);
+double ItemMove(Track& t) {
     t.Play(Sweep(0, 0.06, 820, 760, Wave::Sine, 0.6, 0.02));
     t.NoiseBurst(0, 0.04, 0.15, 0.01, 2000, 41);
-    return t.Finish("ItemMove", kEffectPeak * 0.7);
+    return kEffectPeak * 0.7;
 }
 
-AudioClipPtr ItemRemove() {
-    Track t(0.22, false);
+double ItemRemove(Track& t) {
     t.Play(Sweep(0, 0.19, 700, 200, Wave::Triangle, 0.7, 0.08));
-    return t.Finish("ItemRemove", kEffectPeak * 0.8);
+    return kEffectPeak * 0.8;
 }
 
-AudioClipPtr ItemRotate() {
-    Track t(0.16, false);
+double ItemRotate(Track& t) {
     t.Play(Sweep(0, 0.04, 1000, 950, Wave::Triangle, 0.6, 0.012));
     t.Play(Sweep(0.06, 0.04, 1250, 1200, Wave::Triangle, 0.6, 0.012));
-    return t.Finish("ItemRotate", kEffectPeak * 0.7);
+    return kEffectPeak * 0.7;
 }
 
-AudioClipPtr ItemSet() {
-    Track t(0.2, false);
+double ItemSet(Track& t) {
     t.Play(Sweep(0, 0.16, 180, 90, Wave::Sine, 0.9, 0.05));
     t.NoiseBurst(0, 0.02, 0.3, 0.006, 900, 53);
-    return t.Finish("ItemSet", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr Failed() {
-    Track t(1.2, false);
+double Failed(Track& t) {
     const double notes[] = {67, 66, 65};
     for (int i = 0; i < 3; ++i) {
         Note n;
@@ -327,11 +312,10 @@ AudioClipPtr Failed() {
     last.release = 0.08;
     last.vibrato = 0.35;
     t.Play(last);
-    return t.Finish("Failed", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr Perfect() {
-    Track t(1.1, false);
+double Perfect(Track& t) {
     const double run[] = {72, 76, 79};
     for (int i = 0; i < 3; ++i) {
         t.Play(Bell(i * 0.08, run[i], 0.45, 0.2));
@@ -348,11 +332,10 @@ AudioClipPtr Perfect() {
         t.Play(c);
         t.Play(Bell(0.24, n + 12, 0.2, 0.7));
     }
-    return t.Finish("Perfect", kEffectPeak);
+    return kEffectPeak;
 }
 
-AudioClipPtr Firework() {
-    Track t(1.1, false);
+double Firework(Track& t) {
     t.Play(Sweep(0, 0.3, 120, 40, Wave::Sine, 0.8, 0.12));
     t.NoiseBurst(0, 0.45, 0.7, 0.12, 700, 61);
     Noise pick(67);
@@ -360,12 +343,11 @@ AudioClipPtr Firework() {
         const double at = 0.25 + 0.8 * (pick.Next() * 0.5 + 0.5);
         t.NoiseBurst(at, 0.012, 0.35 * (1.0 - (at - 0.25) / 1.0), 0.003, 0, 100 + i, true);
     }
-    return t.Finish("Firework", kEffectPeak);
+    return kEffectPeak;
 }
 
 // Loops while the gacha waits, so the roll wraps around seamlessly.
-AudioClipPtr GachaReady() {
-    Track t(1.2, true);
+double GachaReady(Track& t) {
     for (int i = 0; i < 20; ++i) {
         const double accent = i % 4 == 0 ? 1.0 : 0.6;
         t.NoiseBurst(i * 0.06, 0.05, 0.35 * accent, 0.015, 2500, 200 + i);
@@ -380,11 +362,10 @@ AudioClipPtr GachaReady() {
     hum.attack = 0.0;
     hum.release = 0.0;
     t.Play(hum);
-    return t.Finish("GachaReady", kEffectPeak * 0.8);
+    return kEffectPeak * 0.8;
 }
 
-AudioClipPtr LoginIntro() {
-    Track t(1.8, false);
+double LoginIntro(Track& t) {
     for (double n : {60.0, 64.0, 67.0, 72.0}) {
         Note pad;
         pad.start = 0;
@@ -398,7 +379,7 @@ AudioClipPtr LoginIntro() {
     }
     t.Play(Bell(0.4, 79, 0.4, 0.6));
     t.Play(Bell(0.7, 84, 0.45, 0.9));
-    return t.Finish("LoginIntro", kEffectPeak);
+    return kEffectPeak;
 }
 
 // A bar-by-bar tune: melody notes as (midi, beats); chords as roots with their thirds/fifths.
@@ -408,8 +389,16 @@ struct Tune {
     std::vector<std::vector<double>> chords;                    // per bar, midi notes
 };
 
-AudioClipPtr Lobby() {
-    const Tune tune{96,
+// The tunes' lengths, known before anything is played: 8 bars of 4 beats.
+constexpr int kTuneBars = 8;
+constexpr double kLobbyBpm = 96;
+constexpr double kInGameBpm = 128;
+constexpr double TuneSeconds(double bpm) {
+    return 60.0 / bpm * 4 * kTuneBars;
+}
+
+double Lobby(Track& t) {
+    const Tune tune{kLobbyBpm,
                     {{{76, 1}, {79, 1}, {84, 1}, {79, 1}},
                      {{81, 1.5}, {79, 0.5}, {76, 1}, {72, 1}},
                      {{77, 1}, {81, 1}, {84, 1}, {81, 1}},
@@ -427,7 +416,6 @@ AudioClipPtr Lobby() {
                      {41, 45, 48},
                      {43, 47, 50}}};
     const double beat = 60.0 / tune.bpm;
-    Track t(beat * 4 * tune.melody.size(), true);
     for (std::size_t bar = 0; bar < tune.melody.size(); ++bar) {
         const double barStart = bar * 4 * beat;
         double at = barStart;
@@ -461,18 +449,17 @@ AudioClipPtr Lobby() {
             t.Play(pad);
         }
     }
-    return t.Finish("Lobby", 0.6);
+    return 0.6;
 }
 
-AudioClipPtr InGame() {
+double InGame(Track& t) {
     const std::vector<std::vector<double>> melody = {
         {69, 72, 76, 81, 79, 76, 72, 76}, {65, 69, 72, 77, 76, 72, 69, 72},
         {67, 72, 76, 79, 81, 79, 76, 72}, {71, 74, 79, 74, 71, 74, 67, 71},
         {76, 81, 84, 81, 76, 81, 83, 84}, {84, 81, 77, 81, 84, 86, 84, 81},
         {79, 76, 72, 76, 79, 81, 79, 76}, {74, 79, 83, 86, 83, 79, 74, 71}};
     const double roots[] = {45, 41, 48, 43, 45, 41, 48, 43};
-    const double beat = 60.0 / 128.0;
-    Track t(beat * 4 * melody.size(), true);
+    const double beat = 60.0 / kInGameBpm;
     for (std::size_t bar = 0; bar < melody.size(); ++bar) {
         const double barStart = bar * 4 * beat;
         for (std::size_t i = 0; i < melody[bar].size(); ++i) {
@@ -511,42 +498,45 @@ AudioClipPtr InGame() {
             }
         }
     }
-    return t.Finish("InGame", 0.6);
+    return 0.6;
 }
 
-using Maker = AudioClipPtr (*)();
+// Mixes a clip's notes into its track and answers the peak it is scaled to.
+using Maker = double (*)(Track&);
 
 struct Clip {
     const char* name;
+    double seconds; // the track's length, so a clip's length is known before it is made
+    bool loops;     // a looping track wraps its tails around to its start
     Maker make;
 };
 
 // In the order of the game's effect enumeration.
 constexpr Clip kEffects[] = {
-    {"BlockPop", BlockPop},
-    {"ButtonClick", ButtonClick},
-    {"Clear", Clear},
-    {"GoodPop", GoodPop},
-    {"ScoreUp", ScoreUp},
-    {"Purchase", Purchase},
-    {"GetCoin", GetCoin},
-    {"Reward", Reward},
-    {"GameStartButtonClick", GameStartButtonClick},
-    {"StartButtonDisappear", StartButtonDisappear},
-    {"ItemMove", ItemMove},
-    {"ItemRemove", ItemRemove},
-    {"ItemRotate", ItemRotate},
-    {"ItemSet", ItemSet},
-    {"Failed", Failed},
-    {"Perfect", Perfect},
-    {"Firework", Firework},
-    {"GachaReady", GachaReady},
-    {"LoginIntro", LoginIntro},
+    {"BlockPop", 0.14, false, BlockPop},
+    {"ButtonClick", 0.07, false, ButtonClick},
+    {"Clear", 1.0, false, Clear},
+    {"GoodPop", 0.32, false, GoodPop},
+    {"ScoreUp", 0.16, false, ScoreUp},
+    {"Purchase", 0.6, false, Purchase},
+    {"GetCoin", 0.38, false, GetCoin},
+    {"Reward", 0.9, false, Reward},
+    {"GameStartButtonClick", 0.6, false, GameStartButtonClick},
+    {"StartButtonDisappear", 0.32, false, StartButtonDisappear},
+    {"ItemMove", 0.09, false, ItemMove},
+    {"ItemRemove", 0.22, false, ItemRemove},
+    {"ItemRotate", 0.16, false, ItemRotate},
+    {"ItemSet", 0.2, false, ItemSet},
+    {"Failed", 1.2, false, Failed},
+    {"Perfect", 1.1, false, Perfect},
+    {"Firework", 1.1, false, Firework},
+    {"GachaReady", 1.2, true, GachaReady},
+    {"LoginIntro", 1.8, false, LoginIntro},
 };
 
 constexpr Clip kMusic[] = {
-    {"Lobby", Lobby},
-    {"InGame", InGame},
+    {"Lobby", TuneSeconds(kLobbyBpm), true, Lobby},
+    {"InGame", TuneSeconds(kInGameBpm), true, InGame},
 };
 
 template <std::size_t N> std::vector<std::string> NamesOf(const Clip (&clips)[N]) {
@@ -568,13 +558,27 @@ const std::vector<std::string>& ClipSynth::MusicNames() {
     return names;
 }
 
+namespace {
+
+AudioClipPtr LazyClip(const Clip& c) {
+    // The same rounding as the track's own size.
+    const auto frames = static_cast<std::size_t>(std::lround(c.seconds * kRate));
+    return std::make_shared<AudioClip>(c.name, kRate, frames, [&c] {
+        Track t(c.seconds, c.loops);
+        const double peak = c.make(t);
+        return t.Finish(peak);
+    });
+}
+
+} // namespace
+
 AudioClipPtr ClipSynth::Make(std::string_view name) {
     for (const Clip& c : kEffects)
         if (name == c.name)
-            return c.make();
+            return LazyClip(c);
     for (const Clip& c : kMusic)
         if (name == c.name)
-            return c.make();
+            return LazyClip(c);
     return nullptr;
 }
 

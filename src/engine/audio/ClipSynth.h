@@ -9,7 +9,8 @@ namespace engine {
 
 // The game's sounds, made by code: short tones and chords for each effect and two looping
 // tunes ("Lobby", "InGame"). The effect names are the game's effect names ("BlockPop",
-// "ButtonClick", ...). Every call makes a fresh clip; Audio caches them.
+// "ButtonClick", ...). Every call makes a fresh clip whose samples are synthesised on first
+// use (its length is known at once); Audio caches them.
 class ClipSynth {
 public:
     static constexpr int kSampleRate = 44100;

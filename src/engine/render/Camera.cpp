@@ -1,5 +1,8 @@
 #include "engine/render/Camera.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
@@ -60,6 +63,7 @@ Vector3 Camera::ViewToWorld(Vector3 view) const {
 ViewportProjection::ViewportProjection(const Camera& cam)
     : inverseRotation_(Quaternion::Inverse(cam.transform()->rotation())),
       position_(cam.transform()->position()), orthographic_(cam.orthographic) {
+    turned_ = !(inverseRotation_ == Quaternion::identity());
     float a = cam.aspect();
     if (orthographic_) {
         halfHeight_ = cam.orthographicSize;
@@ -70,8 +74,20 @@ ViewportProjection::ViewportProjection(const Camera& cam)
     }
 }
 
+std::uint64_t ViewportProjection::key() const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (float f : {inverseRotation_.x, inverseRotation_.y, inverseRotation_.z, inverseRotation_.w,
+                    position_.x, position_.y, position_.z, halfHeight_, halfWidth_, tanHalfFov_,
+                    aspect_, orthographic_ ? 1.0f : 0.0f}) {
+        h = (h ^ std::bit_cast<std::uint32_t>(f)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
 Vector3 ViewportProjection::WorldToViewportPoint(Vector3 world) const {
-    Vector3 v = inverseRotation_ * (world - position_);
+    // The identity rotation leaves the offset as it is (comparisons see the same values).
+    Vector3 v = turned_ ? inverseRotation_ * (world - position_) : world - position_;
     if (orthographic_) {
         if (halfHeight_ == 0)
             return {0.5f, 0.5f, v.z};

@@ -26,8 +26,11 @@ class ViewportProjection {
 public:
     explicit ViewportProjection(const Camera& cam);
     Vector3 WorldToViewportPoint(Vector3 world) const;
+    // Equal keys project every point alike (a hash of what the projection is made of).
+    std::uint64_t key() const;
 
 private:
+    bool turned_ = true; // false for an unrotated camera, whose points need no rotation
     Quaternion inverseRotation_;
     Vector3 position_;
     bool orthographic_;

@@ -8,7 +8,9 @@
 #include "engine/render/TextMesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace engine {
@@ -135,9 +137,18 @@ void AddParticles(const Camera& cam, ParticleSystemRenderer* pr, std::vector<Ren
 
 std::vector<CameraPass> RenderList::Build() {
     std::vector<CameraPass> passes;
+    Build(passes);
+    return passes;
+}
+
+void RenderList::Build(std::vector<CameraPass>& passes) {
     const std::vector<Renderer*> renderers = ComponentRegistry<Renderer>::Find();
-    for (Camera* cam : Camera::allCameras()) {
-        CameraPass pass;
+    const std::vector<Camera*> cams = Camera::allCameras();
+    passes.resize(cams.size());
+    for (std::size_t c = 0; c < cams.size(); ++c) {
+        Camera* cam = cams[c];
+        CameraPass& pass = passes[c];
+        pass.items.clear(); // the list keeps its room for the next frame's items
         pass.camera = cam;
         pass.pixelRect = cam->pixelRect();
         pass.clearFlags = cam->clearFlags;
@@ -145,11 +156,11 @@ std::vector<CameraPass> RenderList::Build() {
         for (Renderer* r : renderers) {
             if (!r->enabled() || !cam->SeesLayer(r->gameObject()->layer()))
                 continue;
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(r))
+            if (auto* sr = ComponentCast<SpriteRenderer>(r))
                 AddSprite(*cam, sr, pass.items);
-            else if (auto* tm = dynamic_cast<TextMesh*>(r))
+            else if (auto* tm = ComponentCast<TextMesh>(r))
                 AddText(*cam, tm, pass.items);
-            else if (auto* pr = dynamic_cast<ParticleSystemRenderer*>(r))
+            else if (auto* pr = ComponentCast<ParticleSystemRenderer>(r))
                 AddParticles(*cam, pr, pass.items);
         }
         std::stable_sort(pass.items.begin(), pass.items.end(),
@@ -158,9 +169,7 @@ std::vector<CameraPass> RenderList::Build() {
                                  return a.sortingOrder < b.sortingOrder;
                              return a.depth > b.depth; // farther first
                          });
-        passes.push_back(std::move(pass));
     }
-    return passes;
 }
 
 void RenderList::UpdateVisibility(const std::vector<Renderer*>& renderers) {
@@ -168,22 +177,54 @@ void RenderList::UpdateVisibility(const std::vector<Renderer*>& renderers) {
     // One projection per camera for the whole pass. Only visibility handlers, which run when a
     // renderer's visibility flips, can move a camera or resize the screen: drop them then.
     std::vector<std::optional<ViewportProjection>> views(cams.size());
+    // Everything of the cameras a renderer's answer depends on; a renderer whose own key and
+    // this one match its last answer's keeps that answer without projecting anything.
+    std::optional<std::uint64_t> camerasKey;
+    auto camerasNow = [&] {
+        std::uint64_t h = cams.size();
+        auto mix = [&h](std::uint64_t v) {
+            h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        };
+        for (std::size_t i = 0; i < cams.size(); ++i) {
+            const Camera& c = *cams[i];
+            mix(reinterpret_cast<std::uintptr_t>(&c));
+            if (!c.isActiveAndEnabled())
+                continue;
+            if (!views[i])
+                views[i].emplace(c);
+            mix(views[i]->key());
+            mix(std::bit_cast<std::uint32_t>(c.nearClipPlane));
+            mix(std::bit_cast<std::uint32_t>(c.farClipPlane));
+            mix(static_cast<std::uint32_t>(c.cullingMask));
+        }
+        return h;
+    };
     // A handler may create or destroy renderers: walk a copy.
     const std::vector<Renderer*> all = renderers;
     for (Renderer* r : all) {
         bool seen = false;
-        if (r->isActiveAndEnabled())
-            for (std::size_t i = 0; i < cams.size() && !seen; ++i) {
-                const Camera& c = *cams[i];
-                if (!c.isActiveAndEnabled())
-                    continue;
-                if (!views[i])
-                    views[i].emplace(c);
-                seen = r->VisibleTo(c, *views[i]);
+        if (r->isActiveAndEnabled()) {
+            const std::optional<std::uint64_t> bounds = r->BoundsKey();
+            if (bounds && !camerasKey)
+                camerasKey = camerasNow();
+            if (!bounds || !r->CachedVisibility(*camerasKey, *bounds, seen)) {
+                for (std::size_t i = 0; i < cams.size() && !seen; ++i) {
+                    const Camera& c = *cams[i];
+                    if (!c.isActiveAndEnabled())
+                        continue;
+                    if (!views[i])
+                        views[i].emplace(c);
+                    seen = r->VisibleTo(c, *views[i]);
+                }
+                if (bounds)
+                    r->KeepVisibility(*camerasKey, *bounds, seen);
             }
+        }
         if (r->isVisible() != seen) {
             r->SetVisible(seen);
             std::fill(views.begin(), views.end(), std::nullopt);
+            camerasKey.reset();
         }
     }
 }

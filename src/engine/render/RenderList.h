@@ -45,6 +45,9 @@ struct CameraPass {
 class RenderList {
 public:
     static std::vector<CameraPass> Build();
+    // The same into `passes`, reusing their item lists (a front end building them every frame
+    // then allocates no lists once the scene stops growing).
+    static void Build(std::vector<CameraPass>& passes);
     // Renderers seen by any camera now get OnBecameVisible, those seen by none
     // OnBecameInvisible (run after every frame once a camera exists).
     static void UpdateVisibility(const std::vector<Renderer*>& renderers);

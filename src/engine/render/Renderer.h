@@ -6,6 +6,9 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/render/Material.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace engine {
 
 class Camera;
@@ -46,12 +49,32 @@ public:
     // Called by the render system after each frame.
     void SetVisible(bool visible);
 
+    // The visibility pass keeps each renderer's answer with what it was made from: the
+    // cameras' state (`cameras`) and the renderer's own (BoundsKey). Equal keys, same answer.
+    bool CachedVisibility(std::uint64_t cameras, std::uint64_t bounds, bool& seen) const {
+        if (!seenKnown_ || seenCameras_ != cameras || seenBounds_ != bounds)
+            return false;
+        seen = seenValue_;
+        return true;
+    }
+    void KeepVisibility(std::uint64_t cameras, std::uint64_t bounds, bool seen) {
+        seenKnown_ = true;
+        seenCameras_ = cameras;
+        seenBounds_ = bounds;
+        seenValue_ = seen;
+    }
+    // A key of everything the bounds and the layer test read, or nullopt when the bounds move
+    // by themselves (particles) and must be tested every pass.
+    virtual std::optional<std::uint64_t> BoundsKey() const { return std::nullopt; }
+
 private:
     // The after-frame visibility pass and the draw lists walk this index, not the scene.
     ComponentRegistry<Renderer>::Entry registryEntry_{this};
     MaterialPtr sharedMaterial_;
     bool ownsMaterial_ = false;
     bool visible_ = false;
+    bool seenKnown_ = false, seenValue_ = false;
+    std::uint64_t seenCameras_ = 0, seenBounds_ = 0;
 };
 
 } // namespace engine

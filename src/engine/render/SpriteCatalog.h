@@ -5,6 +5,7 @@
 // the callers fall back to their defaults.
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,14 +27,23 @@ public:
     // The current Driver's catalog (a process-wide fallback without a Driver).
     static SpriteCatalog& Current();
 
-    void SetLookup(Lookup lookup) { lookup_ = std::move(lookup); }
-    void Register(std::string name, SpriteMetrics info) { registered_[std::move(name)] = info; }
+    void SetLookup(Lookup lookup) {
+        lookup_ = std::move(lookup);
+        ++version_;
+    }
+    void Register(std::string name, SpriteMetrics info) {
+        registered_[std::move(name)] = info;
+        ++version_;
+    }
+    // Changes whenever an answer of Find may have.
+    std::uint64_t version() const { return version_; }
     // Registered entries win over the lookup.
     std::optional<SpriteMetrics> Find(std::string_view name) const;
 
 private:
     Lookup lookup_;
     std::map<std::string, SpriteMetrics, std::less<>> registered_;
+    std::uint64_t version_ = 0;
 };
 
 } // namespace engine

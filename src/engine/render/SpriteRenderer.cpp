@@ -1,9 +1,11 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/render/SpriteCatalog.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace engine {
 
@@ -15,6 +17,24 @@ Vector2 SpriteRenderer::size() const {
             if (info->pixelsPerUnit > 0 && info->pixelSize.x > 0 && info->pixelSize.y > 0)
                 return info->pixelSize / info->pixelsPerUnit;
     return {1, 1};
+}
+
+std::optional<std::uint64_t> SpriteRenderer::BoundsKey() const {
+    std::uint64_t h = transform()->worldVersion();
+    auto mix = [&h](std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    mix(std::bit_cast<std::uint64_t>(size_));
+    // A compare of the name is cheaper than hashing it each pass.
+    if (sprite != keyedSprite_) {
+        keyedSprite_ = sprite;
+        ++spriteChanges_;
+    }
+    mix(spriteChanges_);
+    mix(static_cast<std::uint64_t>(gameObject()->layer()));
+    mix(SpriteCatalog::Current().version());
+    return h;
 }
 
 void SpriteRenderer::WorldCorners(Vector3 out[4]) const {

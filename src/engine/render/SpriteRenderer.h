@@ -28,9 +28,14 @@ public:
     // The four world corners: bottom-left, top-left, top-right, bottom-right.
     void WorldCorners(Vector3 out[4]) const;
     bool WorldBounds(Vector3& min, Vector3& max) const override;
+    // The world matrix, the size (explicit or the sprite's) and the layer.
+    std::optional<std::uint64_t> BoundsKey() const override;
 
 private:
     Vector2 size_{0, 0};
+    // The sprite name the bounds key last saw, and how often it changed.
+    mutable std::string keyedSprite_;
+    mutable std::uint64_t spriteChanges_ = 0;
 };
 
 } // namespace engine

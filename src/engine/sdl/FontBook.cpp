@@ -112,14 +112,15 @@ FontBook::FontBook(FontFiles files) : files_(std::move(files)) {
             return;
         }
     }
-    if (!Font(false, false, 16) || !Font(true, false, 16)) {
+    // The CJK faces are large; they open when a text first needs one.
+    if (!Font(false, false, 16)) {
         error_ = std::string("cannot open fonts: ") + TTF_GetError();
     }
 }
 
 FontBook::~FontBook() {
-    for (auto& [key, font] : fonts_) {
-        TTF_CloseFont(font);
+    for (auto& [key, face] : faces_) {
+        TTF_CloseFont(face.font);
     }
 }
 
@@ -129,18 +130,22 @@ void FontBook::SetCjkRegion(CjkRegion region) {
 
 TTF_Font* FontBook::Font(bool cjk, bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    const int face = cjk ? static_cast<int>(region_) : 0;
-    const auto key = std::make_tuple(cjk, bold, face, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) {
-        return it->second;
+    const int index = cjk ? static_cast<int>(region_) : 0;
+    const auto key = std::make_tuple(cjk, bold, index);
+    if (auto it = faces_.find(key); it != faces_.end()) {
+        Face& face = it->second;
+        if (face.size != pixelSize && TTF_SetFontSize(face.font, pixelSize) == 0) {
+            face.size = pixelSize;
+        }
+        return face.size == pixelSize ? face.font : nullptr;
     }
     const std::string& path = cjk ? (bold ? files_.cjkBold : files_.cjkRegular)
                                   : (bold ? files_.latinBold : files_.latinRegular);
-    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, face);
+    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, index);
     if (font) {
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         TTF_SetFontKerning(font, 1);
-        fonts_.emplace(key, font);
+        faces_.emplace(key, Face{font, pixelSize});
     }
     return font;
 }
@@ -161,15 +166,15 @@ bool FontBook::IsCjk(char32_t c) {
 std::vector<FontBook::Segment> FontBook::Segments(std::string_view utf8, int pixelSize, bool bold) {
     std::vector<Segment> out;
     TTF_Font* latin = Font(false, bold, pixelSize);
-    TTF_Font* cjk = Font(true, bold, pixelSize);
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t start = i;
         const char32_t c = DecodeUtf8(utf8, i);
         bool useCjk = IsCjk(c);
-        if (!useCjk && latin && c > 0x7F && !TTF_GlyphIsProvided32(latin, c) && cjk &&
-            TTF_GlyphIsProvided32(cjk, c)) {
-            useCjk = true;
+        if (!useCjk && latin && c > 0x7F && !TTF_GlyphIsProvided32(latin, c)) {
+            // Only a character the Latin face lacks opens the CJK face to look.
+            TTF_Font* cjk = Font(true, bold, pixelSize);
+            useCjk = cjk && TTF_GlyphIsProvided32(cjk, c);
         }
         if (out.empty() || out.back().cjk != useCjk) {
             out.push_back({{}, useCjk});

@@ -23,7 +23,9 @@ enum class CjkRegion { Japanese = 0, Korean = 1, SimplifiedChinese = 2, Traditio
 
 // Fonts through SDL2_ttf with per-character fallback: Hangul, kana, Han and full-width forms
 // come from the CJK font, everything else from the Latin font when it has the glyph. Text is
-// drawn white (colour is applied when it is drawn).
+// drawn white (colour is applied when it is drawn). One face is open per file, face index and
+// style, resized as asked (a face per size cost megabytes each); the CJK faces open only when a
+// text needs one.
 class FontBook {
 public:
     // The system fonts: known Debian paths first, then fontconfig. Null with a message naming
@@ -54,6 +56,9 @@ public:
     // Whether the character is drawn from the CJK font.
     static bool IsCjk(char32_t c);
 
+    // Faces open now (for tests and the memory report).
+    std::size_t openFaces() const { return faces_.size(); }
+
     struct Segment {
         std::string text;
         bool cjk = false;
@@ -62,12 +67,17 @@ public:
     std::vector<Segment> Segments(std::string_view utf8, int pixelSize, bool bold);
 
 private:
+    // The face for the style, set to the size.
     TTF_Font* Font(bool cjk, bool bold, int pixelSize);
 
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
     FontFiles files_;
     std::string error_;
     CjkRegion region_ = CjkRegion::Korean;
-    std::map<std::tuple<bool, bool, int, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<bool, bool, int>, Face> faces_; // cjk, bold, face index
 };
 
 } // namespace engine::sdl

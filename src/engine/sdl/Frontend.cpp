@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/ClipSynth.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/SpriteCatalog.h"
@@ -199,6 +200,13 @@ void Frontend::Attach(Driver& driver) {
     });
     metrics.SetLineHeight([](int size) { return FontBook::LineHeight(static_cast<float>(size)); });
     Audio::Get().SetOutput(mixer_.get());
+    if (mixer_) {
+        // Audible: make the game's sounds off the main thread before they are first played.
+        std::vector<std::string> names = ClipSynth::EffectNames();
+        const auto& music = ClipSynth::MusicNames();
+        names.insert(names.end(), music.begin(), music.end());
+        Audio::Get().PrepareInBackground(names);
+    }
     InstallImageCodec();
     mapper_.SetTextFocusQuery([] {
         EventSystem* es = EventSystem::current();
@@ -325,14 +333,12 @@ void Frontend::Render() {
     if (!renderer_ || !painter_) {
         return;
     }
-    std::vector<CameraPass> passes;
-    std::vector<UiDrawItem> ui;
     Painter::Caret caret;
     Vector2 screen{static_cast<float>(mapper_.letterbox().w),
                    static_cast<float>(mapper_.letterbox().h)};
     if (driver_ && Driver::Current() == driver_) {
-        passes = RenderList::Build();
-        ui = UiDrawList::Build();
+        RenderList::Build(passes_);
+        UiDrawList::Build(ui_);
         const ApplicationService& app = driver_->service<ApplicationService>();
         screen = {static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())};
         if (EventSystem* es = EventSystem::current()) {
@@ -344,7 +350,11 @@ void Frontend::Render() {
             }
         }
     }
-    painter_->Paint(mapper_.letterbox(), screen, passes, ui, caret);
+    if (!driver_ || Driver::Current() != driver_) {
+        passes_.clear();
+        ui_.clear();
+    }
+    painter_->Paint(mapper_.letterbox(), screen, passes_, ui_, caret);
     SDL_RenderFlush(renderer_);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
+#include "engine/render/RenderList.h"
 #include "engine/sdl/EventMapper.h"
 #include "engine/sdl/LaunchOptions.h"
 #include "engine/sdl/Letterbox.h"
+#include "engine/ui/UiDrawList.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -101,6 +104,9 @@ private:
     bool textInputOn_ = false;
     bool screenSaverOff_ = false;
     std::uint64_t lastCounter_ = 0;
+    // The drawing lists, rebuilt in place each frame.
+    std::vector<CameraPass> passes_;
+    std::vector<UiDrawItem> ui_;
 };
 
 } // namespace engine::sdl

@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <iterator>
+
 namespace engine::sdl {
 
 TextureBank::TextureBank(SDL_Renderer* renderer, FontBook* fonts)
@@ -19,6 +21,25 @@ TextureBank::~TextureBank() {
     }
     for (auto& [k, e] : raw_) {
         SDL_DestroyTexture(e.entry.texture);
+    }
+}
+
+template <class Map>
+void TextureBank::TrimOldest(Map& entries, std::size_t& bytes, std::size_t budget,
+                             const Entry* keep) {
+    // Least recently drawn first; the one just made and those drawn this frame stay.
+    while (bytes > budget) {
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (&it->second != keep && it->second.lastUsed < frame_ &&
+                (oldest == entries.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == entries.end())
+            return;
+        bytes -= static_cast<std::size_t>(oldest->second.width) *
+                 static_cast<std::size_t>(oldest->second.height) * 4;
+        SDL_DestroyTexture(oldest->second.texture);
+        entries.erase(oldest);
     }
 }
 
@@ -37,6 +58,7 @@ SDL_Texture* TextureBank::Upload(const std::uint8_t* rgba, int width, int height
 
 const TextureBank::Entry* TextureBank::Sprite(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
         return &it->second;
     }
     if (unknown_.count(name) > 0) {
@@ -50,7 +72,14 @@ const TextureBank::Entry* TextureBank::Sprite(std::string_view name) {
         return nullptr;
     }
     Entry e{tex, img->width, img->height, img->border, img->pixelsPerUnit, frame_};
-    return &sprites_.emplace(std::string(name), e).first->second;
+    const Entry* added = &sprites_.emplace(std::string(name), e).first->second;
+    spriteBytes_ += static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4;
+    TrimSprites(added);
+    return added;
+}
+
+void TextureBank::TrimSprites(const Entry* keep) {
+    TrimOldest(sprites_, spriteBytes_, kSpriteBudgetBytes, keep);
 }
 
 const TextureBank::Entry* TextureBank::Text(const std::string& text, int pixelSize, bool bold) {
@@ -75,7 +104,21 @@ const TextureBank::Entry* TextureBank::Text(const std::string& text, int pixelSi
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Entry e{tex, w, h, {}, 100, frame_};
-    return &text_.emplace(std::move(key), e).first->second;
+    const Entry* added = &text_.emplace(std::move(key), e).first->second;
+    textBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    TrimText(added);
+    return added;
+}
+
+void TextureBank::DropText(std::map<std::tuple<std::string, int, bool>, Entry>::iterator it) {
+    textBytes_ -= static_cast<std::size_t>(it->second.width) *
+                  static_cast<std::size_t>(it->second.height) * 4;
+    SDL_DestroyTexture(it->second.texture);
+    text_.erase(it);
+}
+
+void TextureBank::TrimText(const Entry* keep) {
+    TrimOldest(text_, textBytes_, kTextBudgetBytes, keep);
 }
 
 const TextureBank::Entry* TextureBank::Raw(const TexturePtr& texture) {
@@ -104,12 +147,11 @@ const TextureBank::Entry* TextureBank::Raw(const TexturePtr& texture) {
 void TextureBank::EndFrame(int keepFrames) {
     ++frame_;
     for (auto it = text_.begin(); it != text_.end();) {
+        auto next = std::next(it);
         if (frame_ - it->second.lastUsed > keepFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = text_.erase(it);
-        } else {
-            ++it;
+            DropText(it);
         }
+        it = next;
     }
     for (auto it = raw_.begin(); it != raw_.end();) {
         if (frame_ - it->second.entry.lastUsed > keepFrames || it->second.source.expired()) {

@@ -46,6 +46,16 @@ public:
     // Ends a frame: text and raw textures not used for `keepFrames` frames are released.
     void EndFrame(int keepFrames = 120);
     std::size_t textCount() const { return text_.size(); }
+    std::size_t textBytes() const { return textBytes_; }
+    std::size_t spriteCount() const { return sprites_.size(); }
+    std::size_t spriteBytes() const { return spriteBytes_; }
+
+    // Rendered text lines kept at most, in pixel bytes: past it the least recently used go
+    // first, so a screen of changing numbers cannot grow the cache without bound.
+    static constexpr std::size_t kTextBudgetBytes = 24u << 20;
+    // Sprites likewise: the item and room thumbnails are drawn from ids, one per item shown,
+    // so a long browse through the store would otherwise keep every one.
+    static constexpr std::size_t kSpriteBudgetBytes = 32u << 20;
 
 private:
     SDL_Texture* Upload(const std::uint8_t* rgba, int width, int height);
@@ -54,8 +64,16 @@ private:
     FontBook* fonts_;
     std::int64_t frame_ = 0;
     std::map<std::string, Entry, std::less<>> sprites_;
+    std::size_t spriteBytes_ = 0;
     std::set<std::string, std::less<>> unknown_;
+    void DropText(std::map<std::tuple<std::string, int, bool>, Entry>::iterator it);
+    void TrimText(const Entry* keep);
+    void TrimSprites(const Entry* keep);
+    template <class Map>
+    void TrimOldest(Map& entries, std::size_t& bytes, std::size_t budget, const Entry* keep);
+
     std::map<std::tuple<std::string, int, bool>, Entry> text_;
+    std::size_t textBytes_ = 0;
     struct RawEntry {
         Entry entry;
         std::weak_ptr<Texture2D> source;

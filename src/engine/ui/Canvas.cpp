@@ -2,14 +2,138 @@
 
 #include "engine/Driver.h"
 #include "engine/GameObject.h"
+#include "engine/UiChanges.h"
 #include "engine/services/ApplicationService.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace engine {
+
+namespace {
+
+// A running hash of plain values (a word at a time) and strings; asked on every hit test, so
+// it must stay cheap next to the walk it saves.
+struct Fingerprint {
+    std::uint64_t h = 1469598103934665603ull;
+    void Mix(std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 31;
+    }
+    template <class T> Fingerprint& operator<<(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+        std::uint64_t word = 0;
+        std::memcpy(&word, &v, sizeof v);
+        Mix(word);
+        return *this;
+    }
+    Fingerprint& operator<<(const std::string& s) {
+        Mix(std::hash<std::string_view>{}(s));
+        return *this;
+    }
+    Fingerprint& operator<<(const Vector2& v) { return *this << v.x << v.y; }
+};
+
+// Members on inactive objects are left out: nothing reads their fields, and switching an
+// object on is a tracked change of its own.
+template <class T, class F> void HashMembers(Fingerprint& fp, F&& fields) {
+    if (auto* r = ComponentRegistry<T>::Current())
+        for (const T* c : r->members()) {
+            const GameObject* go = c->gameObject();
+            if (!go || !go->activeInHierarchy())
+                continue;
+            fp << static_cast<const void*>(c);
+            fields(*c);
+        }
+}
+
+// The public fields the layout pass and the hit test read, which change without a setter.
+std::uint64_t PublicFieldsFingerprint() {
+    Fingerprint fp;
+    fp << Canvas::ScreenSize();
+    HashMembers<Canvas>(fp, [&fp](const Canvas& c) {
+        fp << c.sortingOrder << c.overrideSorting << c.scaleMode << c.referenceResolution
+           << c.matchWidthOrHeight << c.constantScaleFactor;
+    });
+    HashMembers<Graphic>(fp, [&fp](const Graphic& g) {
+        fp << g.raycastTarget;
+        if (auto* t = ComponentCast<Text>(&g)) {
+            fp << t->text << t->font << t->fontSize << t->fontStyle << t->alignment
+               << t->supportRichText << t->horizontalOverflow << t->verticalOverflow
+               << t->lineSpacing << t->resizeTextForBestFit << t->resizeTextMinSize
+               << t->resizeTextMaxSize;
+        } else if (auto* i = ComponentCast<Image>(&g)) {
+            fp << i->sprite << i->type << i->preserveAspect;
+        } else if (auto* r = ComponentCast<RawImage>(&g)) {
+            fp << static_cast<const void*>(r->texture.get());
+        }
+    });
+    HashMembers<CanvasGroup>(
+        fp, [&fp](const CanvasGroup& g) { fp << g.blocksRaycasts << g.ignoreParentGroups; });
+    HashMembers<LayoutGroup>(fp, [&fp](const LayoutGroup& g) {
+        fp << g.padding.left << g.padding.right << g.padding.top << g.padding.bottom
+           << g.childAlignment;
+        if (auto* hv = ComponentCast<HorizontalOrVerticalLayoutGroup>(&g))
+            fp << hv->spacing << hv->childForceExpandWidth << hv->childForceExpandHeight
+               << hv->childControlWidth << hv->childControlHeight;
+        else if (auto* grid = ComponentCast<GridLayoutGroup>(&g))
+            fp << grid->cellSize << grid->spacing << grid->startCorner << grid->startAxis
+               << grid->constraint << grid->constraintCount;
+    });
+    HashMembers<LayoutElement>(fp, [&fp](const LayoutElement& e) {
+        fp << e.ignoreLayout << e.minWidth << e.minHeight << e.preferredWidth << e.preferredHeight
+           << e.flexibleWidth << e.flexibleHeight;
+    });
+    HashMembers<ContentSizeFitter>(
+        fp, [&fp](const ContentSizeFitter& f) { fp << f.horizontalFit << f.verticalFit; });
+    return fp.h;
+}
+
+// Passes a layout may take to settle; nested fitted groups settle one level per pass.
+constexpr int kMaxLayoutPasses = 4;
+
+// What the last layout pass of a Driver was built from.
+struct CanvasLayoutState {
+    std::uint64_t changes = 0;
+    std::uint64_t fields = 0;
+    std::uint64_t stamp = 0;
+};
+
+void RunLayoutPass() {
+    std::vector<Canvas*> roots;
+    if (auto* all = ComponentRegistry<Canvas>::Current())
+        all->ForEach([&roots](Canvas* c) {
+            if (c->isRootCanvas())
+                roots.push_back(c);
+            return true;
+        });
+    for (Canvas* c : roots)
+        c->FitToScreen();
+    for (Canvas* c : roots)
+        if (RectTransform* rt = c->rectTransform())
+            LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+}
+
+std::uint64_t RecordLayoutPass(CanvasLayoutState& st, std::uint64_t fields) {
+    // The pass's own writes are part of the state it leaves, not a change after it.
+    st.changes = uichanges::Current();
+    st.fields = fields;
+    return ++st.stamp;
+}
+
+} // namespace
 
 Vector2 Canvas::ScreenSize() {
     Driver* d = Driver::Current();
@@ -20,7 +144,8 @@ Vector2 Canvas::ScreenSize() {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    Transform* t = transform();
+    return t && t->isRect() ? static_cast<RectTransform*>(t) : nullptr;
 }
 
 bool Canvas::isRootCanvas() const {
@@ -75,7 +200,7 @@ void Canvas::FitToScreen() {
 }
 
 void Canvas::Awake() {
-    if (!dynamic_cast<RectTransform*>(transform()))
+    if (!rectTransform())
         gameObject()->AddComponent<RectTransform>();
     FitToScreen();
 }
@@ -110,18 +235,29 @@ std::vector<Canvas*> Canvas::SortedDrawLayers() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    std::vector<Canvas*> roots;
-    if (auto* all = ComponentRegistry<Canvas>::Current())
-        all->ForEach([&roots](Canvas* c) {
-            if (c->isRootCanvas())
-                roots.push_back(c);
-            return true;
-        });
-    for (Canvas* c : roots)
-        c->FitToScreen();
-    for (Canvas* c : roots)
-        if (RectTransform* rt = c->rectTransform())
-            LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    RunLayoutPass();
+    if (Driver* d = Driver::Current())
+        RecordLayoutPass(d->service<CanvasLayoutState>(), PublicFieldsFingerprint());
+}
+
+std::uint64_t Canvas::UpdateCanvases() {
+    Driver* d = Driver::Current();
+    if (!d)
+        return 0;
+    auto& st = d->service<CanvasLayoutState>();
+    const std::uint64_t fields = PublicFieldsFingerprint();
+    if (st.stamp != 0 && st.changes == uichanges::Current() && st.fields == fields)
+        return st.stamp;
+    // A size set late in a pass (a fitted text inside a group) moves its neighbours only in
+    // the next one: pass again until a pass changes nothing, so the layout kept is the one
+    // that laying out again would leave as it is.
+    for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
+        const std::uint64_t before = uichanges::Current();
+        RunLayoutPass();
+        if (uichanges::Current() == before)
+            break;
+    }
+    return RecordLayoutPass(st, fields);
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -31,9 +32,14 @@ public:
     float scaleFactor() const;
     RectTransform* rectTransform() const;
 
-    // Fits root canvases to the screen and runs the layout pass of every canvas. Hit tests and
-    // the drawing list call it; call it yourself to read laid-out rects in the same frame.
+    // Fits root canvases to the screen and runs the layout pass of every canvas, always. Call
+    // it to read laid-out rects in the same frame after changing public fields by hand.
     static void ForceUpdateCanvases();
+    // The same, but only when something the layout reads changed since the last pass: a
+    // tracked change (rects, activity, hierarchy, components, see UiChanges.h), a public field
+    // of a graphic, layout or group component, or the screen. Hit tests and the drawing list
+    // call it. Returns a stamp that changes whenever the laid-out and hit-tested state may have.
+    static std::uint64_t UpdateCanvases();
     // Enabled canvases on active objects that draw as their own layer (roots and overriding
     // nested ones), in drawing order.
     static std::vector<Canvas*> SortedDrawLayers();

@@ -2,6 +2,7 @@
 // Fades and gates a whole subtree: alpha multiplies down the hierarchy; interactable and
 // blocksRaycasts are and-ed with the groups above unless ignoreParentGroups.
 #include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/TweenTargets.h"
 
 namespace engine {
@@ -25,6 +26,10 @@ public:
     };
     // What the enabled groups on `go` and its parents do to it.
     static Effect EffectOn(const GameObject* go);
+
+private:
+    // The layout cache watches these for changes to their public fields.
+    ComponentRegistry<CanvasGroup>::Entry registryEntry_{this};
 };
 
 } // namespace engine

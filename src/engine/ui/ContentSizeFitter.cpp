@@ -6,7 +6,7 @@
 namespace engine {
 
 void ContentSizeFitter::SetLayout(int axis) {
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = AsRect(transform());
     if (!rt)
         return;
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;

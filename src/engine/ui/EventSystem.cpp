@@ -26,12 +26,12 @@ template <class T, class F> bool Execute(GameObject* go, F&& fn) {
     std::vector<Ref<Component>> targets;
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        if (c && !c->IsDestroyRequested() && c->isActiveAndEnabled() && dynamic_cast<T*>(c))
+        if (c && !c->IsDestroyRequested() && c->isActiveAndEnabled() && ComponentCast<T>(c))
             targets.emplace_back(c);
     }
     for (auto& r : targets)
         if (Component* c = r.get(); c && c->isActiveAndEnabled())
-            fn(*dynamic_cast<T*>(c));
+            fn(*ComponentCast<T>(c));
     return !targets.empty();
 }
 
@@ -60,7 +60,19 @@ EventSystem* EventSystem::current() {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 point) {
-    Canvas::ForceUpdateCanvases();
+    return HitsAt(point);
+}
+
+const std::vector<RaycastResult>& EventSystem::HitsAt(Vector2 point) {
+    const std::uint64_t stamp = Canvas::UpdateCanvases();
+    if (stamp != cacheStamp_ || stamp == 0) {
+        cacheStamp_ = stamp;
+        cache_.clear();
+    }
+    for (const CachedHits& c : cache_)
+        if (c.point == point)
+            return c.hits;
+    ++raycastWalks_;
     std::vector<RaycastResult> hits;
     WalkCanvases([&](const UiVisit& v) {
         if (!v.graphic->raycastTarget || !v.blocksRaycasts)
@@ -78,11 +90,15 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 point) {
         hits.push_back(r);
     });
     std::reverse(hits.begin(), hits.end());
-    return hits;
+    // A handful of points per layout; drop the oldest past that (a drag moves every frame).
+    if (cache_.size() >= 8)
+        cache_.erase(cache_.begin());
+    cache_.push_back({point, std::move(hits)});
+    return cache_.back().hits;
 }
 
 RaycastResult EventSystem::Raycast(Vector2 point) {
-    auto hits = RaycastAll(point);
+    const auto& hits = HitsAt(point);
     return hits.empty() ? RaycastResult{} : hits.front();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/ui/EventInterfaces.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -25,7 +26,9 @@ public:
     // Off: every pointer event is ignored by the interface (the game blocks input this way).
     bool sendPointerEvents = true;
 
-    // Every raycast target under the point, top-most first.
+    // Every raycast target under the point, top-most first. Answers come from the layout as it
+    // stands (rebuilt first when something it reads changed) and are shared: asking again at
+    // the same point before anything changes walks nothing.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
     RaycastResult Raycast(Vector2 screenPoint); // top-most hit or empty
     bool IsPointerOverUI(Vector2 screenPoint);
@@ -54,13 +57,25 @@ public:
 
     const PointerEventData* pointerData(int pointerId) const;
 
+    // Walks of the canvases the hit test has made (a measure of what the sharing saves).
+    std::uint64_t raycastWalks() const { return raycastWalks_; }
+
 private:
+    struct CachedHits {
+        Vector2 point;
+        std::vector<RaycastResult> hits;
+    };
+    const std::vector<RaycastResult>& HitsAt(Vector2 screenPoint);
     PointerEventData& Data(int pointerId);
     void HandleEnterExit(PointerEventData& d, GameObject* newEnter);
 
     std::map<int, PointerEventData> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;
+    // Hits per point for the layout stamp they were taken at; a few pointers per frame at most.
+    std::uint64_t cacheStamp_ = 0;
+    std::vector<CachedHits> cache_;
+    std::uint64_t raycastWalks_ = 0;
 };
 
 // Finds the handler object for an event type: `go` or its nearest parent with an enabled

@@ -3,6 +3,7 @@
 // element's own; `tint` is the press/disabled feedback a Selectable lays over it. Both alpha
 // and colour tweens drive `color`.
 #include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/TweenTargets.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ public:
     // Preferred size for layout (0 when the graphic has none).
     virtual float preferredWidth() const { return 0; }
     virtual float preferredHeight() const { return 0; }
+
+private:
+    // The layout cache watches these for changes to their public fields.
+    ComponentRegistry<Graphic>::Entry registryEntry_{this};
 };
 
 } // namespace engine

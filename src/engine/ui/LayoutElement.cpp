@@ -11,18 +11,21 @@ namespace engine {
 
 namespace {
 
+template <class T> T* FirstEnabled(RectTransform* rect) {
+    T* found = nullptr;
+    rect->gameObject()->ForEachComponent<T>([&found](T* c) {
+        if (!found && c->enabled())
+            found = c;
+    });
+    return found;
+}
+
 LayoutElement* ElementOf(RectTransform* rect) {
-    for (LayoutElement* e : rect->gameObject()->GetComponents<LayoutElement>())
-        if (e->enabled())
-            return e;
-    return nullptr;
+    return FirstEnabled<LayoutElement>(rect);
 }
 
 LayoutGroup* GroupOf(RectTransform* rect) {
-    for (LayoutGroup* g : rect->gameObject()->GetComponents<LayoutGroup>())
-        if (g->enabled())
-            return g;
-    return nullptr;
+    return FirstEnabled<LayoutGroup>(rect);
 }
 
 // Value of the content itself (group or graphic); -1 when it has none.
@@ -30,9 +33,10 @@ float ContentPreferred(RectTransform* rect, int axis) {
     float best = -1;
     if (LayoutGroup* g = GroupOf(rect))
         best = std::max(best, g->preferredSize(axis));
-    for (Graphic* gr : rect->gameObject()->GetComponents<Graphic>())
+    rect->gameObject()->ForEachComponent<Graphic>([&best, axis](Graphic* gr) {
         if (gr->enabled())
             best = std::max(best, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
+    });
     return best;
 }
 

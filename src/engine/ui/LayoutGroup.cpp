@@ -9,13 +9,13 @@
 namespace engine {
 
 RectTransform* LayoutGroup::rect() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return AsRect(transform());
 }
 
 std::vector<RectTransform*> LayoutGroup::RectChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform()->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = AsRect(t);
         if (rt && rt->gameObject()->activeInHierarchy() && !LayoutUtility::IgnoresLayout(rt))
             out.push_back(rt);
     }

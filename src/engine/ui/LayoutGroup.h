@@ -4,6 +4,7 @@
 // it is smaller than the rect. Without childControl the children keep their own sizes; with
 // childForceExpand the spare room is shared out among them.
 #include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/ui/TextLayout.h"
 
 #include <vector>
@@ -43,6 +44,10 @@ protected:
     float totalMin_[2] = {0, 0};
     float totalPreferred_[2] = {0, 0};
     float totalFlexible_[2] = {0, 0};
+
+private:
+    // The layout cache watches these for changes to their public fields.
+    ComponentRegistry<LayoutGroup>::Entry registryEntry_{this};
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

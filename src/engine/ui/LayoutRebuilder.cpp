@@ -9,32 +9,35 @@ namespace engine {
 
 namespace {
 
+// Layout components only read and place rects; children are walked by index so nothing is
+// copied, and a child added on the way is laid out too.
 void CalculateInputs(Transform* t, int axis) {
     if (!t->gameObject()->activeInHierarchy())
         return;
-    std::vector<Transform*> kids = t->children();
-    for (Transform* c : kids)
-        CalculateInputs(c, axis);
-    for (LayoutGroup* g : t->gameObject()->GetComponents<LayoutGroup>())
+    for (std::size_t i = 0; i < t->childCount(); ++i)
+        CalculateInputs(t->GetChild(i), axis);
+    t->gameObject()->ForEachComponent<LayoutGroup>([axis](LayoutGroup* g) {
         if (g->enabled())
             g->CalculateLayoutInput(axis);
+    });
 }
 
 void SetLayouts(Transform* t, int axis) {
     if (!t->gameObject()->activeInHierarchy())
         return;
-    if (dynamic_cast<RectTransform*>(t)) {
+    if (t->isRect()) {
         // The element sizes itself before it arranges its children.
-        for (ContentSizeFitter* f : t->gameObject()->GetComponents<ContentSizeFitter>())
+        t->gameObject()->ForEachComponent<ContentSizeFitter>([axis](ContentSizeFitter* f) {
             if (f->enabled())
                 f->SetLayout(axis);
-        for (LayoutGroup* g : t->gameObject()->GetComponents<LayoutGroup>())
+        });
+        t->gameObject()->ForEachComponent<LayoutGroup>([axis](LayoutGroup* g) {
             if (g->enabled())
                 g->SetLayout(axis);
+        });
     }
-    std::vector<Transform*> kids = t->children();
-    for (Transform* c : kids)
-        SetLayouts(c, axis);
+    for (std::size_t i = 0; i < t->childCount(); ++i)
+        SetLayouts(t->GetChild(i), axis);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/GameObject.h"
+#include "engine/UiChanges.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
@@ -18,7 +19,8 @@ bool SameRect(const Rect& a, const Rect& b) {
 } // namespace
 
 RectTransform* RectTransform::parentRect() const {
-    return parent() ? dynamic_cast<RectTransform*>(parent()) : nullptr;
+    Transform* p = parent();
+    return p && p->isRect() ? static_cast<RectTransform*>(p) : nullptr;
 }
 
 Rect RectTransform::ParentRect() const {
@@ -61,7 +63,10 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 template <class F> void RectTransform::ChangeKeepingAnchoredPosition(F&& mutate) {
     Rect before = rect();
     Vector2 anchored = anchoredPosition();
+    const Vector2 was[4] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
     mutate();
+    if (!(was[0] == anchorMin_ && was[1] == anchorMax_ && was[2] == pivot_ && was[3] == sizeDelta_))
+        uichanges::Bump();
     SetAnchoredPosition(anchored);
     if (!SameRect(before, rect()))
         ChildrenFollow(before);
@@ -70,8 +75,8 @@ template <class F> void RectTransform::ChangeKeepingAnchoredPosition(F&& mutate)
 void RectTransform::ChildrenFollow(const Rect& before) {
     Rect now = rect();
     for (Transform* c : children())
-        if (auto* rc = dynamic_cast<RectTransform*>(c))
-            rc->OnParentRectChanged(before, now);
+        if (c->isRect())
+            static_cast<RectTransform*>(c)->OnParentRectChanged(before, now);
 }
 
 void RectTransform::OnParentRectChanged(const Rect& oldParent, const Rect& newParent) {
@@ -225,7 +230,7 @@ Canvas* RectTransform::canvas() const {
 void RectTransform::OnAdoptedFrom(const Transform& previous) {
     // One rect transform replacing another keeps its rect; from a plain transform the local
     // position stays as it was (the defaults anchor it to the parent's centre).
-    if (auto* r = dynamic_cast<const RectTransform*>(&previous)) {
+    if (auto* r = AsRect(&previous)) {
         anchorMin_ = r->anchorMin_;
         anchorMax_ = r->anchorMax_;
         pivot_ = r->pivot_;

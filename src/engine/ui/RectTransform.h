@@ -23,6 +23,8 @@ public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
 
+    RectTransform() : Transform(true) {}
+
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }
     Vector2 pivot() const { return pivot_; }
@@ -88,5 +90,13 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100, 100};
 };
+
+// The transform as a rect transform, or null for a plain one (a flag test, not a cast).
+inline RectTransform* AsRect(Transform* t) {
+    return t && t->isRect() ? static_cast<RectTransform*>(t) : nullptr;
+}
+inline const RectTransform* AsRect(const Transform* t) {
+    return t && t->isRect() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 
 } // namespace engine

@@ -77,7 +77,7 @@ void RecyclingScrollList::Recycle(int i) {
 }
 
 void RecyclingScrollList::Place(GameObject* view, int i) {
-    auto* rt = dynamic_cast<RectTransform*>(view->transform());
+    auto* rt = AsRect(view->transform());
     if (!rt)
         return;
     if (rt->parent() != contentRect())
@@ -142,8 +142,7 @@ void RecyclingScrollList::Refresh() {
     RectTransform* content = contentRect();
     if (!loaded_ || !source_ || !s || !content)
         return;
-    RectTransform* view =
-        s->viewport ? s->viewport.get() : dynamic_cast<RectTransform*>(s->transform());
+    RectTransform* view = s->viewport ? s->viewport.get() : AsRect(s->transform());
     if (!view)
         return;
     // The visible stretch of the content, measured from its start edge.

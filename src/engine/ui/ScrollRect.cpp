@@ -50,7 +50,7 @@ void Put(Vector2& v, int axis, float value) {
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = viewport.get())
         return v;
-    return dynamic_cast<RectTransform*>(transform());
+    return AsRect(transform());
 }
 
 bool ScrollRect::ScreenToViewLocal(Vector2 screen, Vector2& local) const {

@@ -4,6 +4,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -26,11 +28,28 @@ public:
     int resizeTextMaxSize = 40;
 
     TextSettings settings() const;
-    // Lines laid out in the current rect.
-    TextLayoutResult Layout() const;
+    // Lines laid out in the current rect; kept until the text, its settings or its rect change.
+    const TextLayoutResult& Layout() const;
 
     float preferredWidth() const override;
     float preferredHeight() const override; // at the current width
+
+private:
+    // The last layout and preferred size, with what they were made from: a text that did not
+    // change is not measured again each frame. Both compare the content and settings in full.
+    struct Inputs {
+        std::uint64_t metrics = 0;
+        std::string text;
+        TextSettings settings;
+        Vector2 box; // the layout box, or (wrap width, 0) for the preferred size
+        bool operator==(const Inputs&) const = default;
+    };
+    bool Fresh(const std::optional<Inputs>& made, Vector2 box) const;
+    Inputs Current(Vector2 box) const;
+    mutable std::optional<Inputs> layoutMadeFrom_;
+    mutable TextLayoutResult layout_;
+    mutable std::optional<Inputs> sizeMadeFrom_[2]; // preferred width, preferred height
+    mutable Vector2 size_[2];
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -89,6 +90,7 @@ TextMetrics& TextMetrics::Current() {
 void TextMetrics::Reset() {
     measure_ = nullptr;
     lineHeight_ = nullptr;
+    ++version_;
 }
 
 float TextMetrics::DefaultWidth(std::string_view s, int fontSize, bool bold) {
@@ -406,12 +408,20 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
     if (!s.bestFit)
         return LayoutAtSize(glyphs, s, s.fontSize, box);
     int lo = std::max(1, s.bestFitMinSize), hi = std::max(lo, s.bestFitMaxSize);
-    for (int size = hi; size > lo; --size) {
-        TextLayoutResult r = LayoutAtSize(glyphs, s, size, box);
-        if (r.fits)
-            return r;
+    // The largest size above the minimum that fits, else the minimum. A smaller size never
+    // needs more room, so halving finds it in a few layouts instead of one per size.
+    std::optional<TextLayoutResult> best;
+    for (int a = lo + 1, b = hi; a <= b;) {
+        const int mid = a + (b - a) / 2;
+        TextLayoutResult r = LayoutAtSize(glyphs, s, mid, box);
+        if (r.fits) {
+            best = std::move(r);
+            a = mid + 1;
+        } else {
+            b = mid - 1;
+        }
     }
-    return LayoutAtSize(glyphs, s, lo, box);
+    return best ? std::move(*best) : LayoutAtSize(glyphs, s, lo, box);
 }
 
 Vector2 TextLayout::PreferredSize(std::string_view text, const TextSettings& s, float wrapWidth) {

@@ -11,6 +11,7 @@
 // as written.
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,9 +41,17 @@ public:
     // The current Driver's metrics (process-wide fallback without a Driver).
     static TextMetrics& Current();
 
-    void SetMeasure(Measure m) { measure_ = std::move(m); }
-    void SetLineHeight(LineHeight h) { lineHeight_ = std::move(h); }
+    void SetMeasure(Measure m) {
+        measure_ = std::move(m);
+        ++version_;
+    }
+    void SetLineHeight(LineHeight h) {
+        lineHeight_ = std::move(h);
+        ++version_;
+    }
     void Reset();
+    // Changes whenever the measures change, so laid-out text can be kept until then.
+    std::uint64_t version() const { return version_; }
 
     float Width(std::string_view utf8, int fontSize, bool bold) const;
     float LineHeightFor(int fontSize) const;
@@ -53,6 +62,7 @@ public:
 private:
     Measure measure_;
     LineHeight lineHeight_;
+    std::uint64_t version_ = 0;
 };
 
 struct TextRun {
@@ -82,6 +92,7 @@ struct TextSettings {
     bool bestFit = false;
     int bestFitMinSize = 10;
     int bestFitMaxSize = 40;
+    bool operator==(const TextSettings&) const = default;
 };
 
 struct TextLayoutResult {

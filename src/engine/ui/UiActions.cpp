@@ -32,7 +32,7 @@ bool TapButton(std::string_view nameOrPath) {
     if (!b || !es)
         return false;
     Canvas::ForceUpdateCanvases();
-    auto* rt = dynamic_cast<RectTransform*>(b->transform());
+    auto* rt = AsRect(b->transform());
     if (!rt)
         return false;
     Vector2 p = CenterOf(rt);

@@ -34,11 +34,36 @@ void PlaceCorners(UiDrawItem& item, const RectTransform* rt, const Rect& local) 
     item.rect = {c.x - w / 2, c.y - h / 2, w, h};
 }
 
+// Back to a default item, keeping the buffers of its strings and lists. The text lines stay
+// as they are: a text item assigns over them (reusing theirs too), any other kind drops them.
+void Recycle(UiDrawItem& item) {
+    std::string name = std::move(item.name), sprite = std::move(item.sprite),
+                font = std::move(item.font);
+    std::vector<Vector2> fill = std::move(item.fillTriangles);
+    std::vector<TextLine> lines = std::move(item.text.lines);
+    name.clear();
+    sprite.clear();
+    font.clear();
+    fill.clear();
+    item = UiDrawItem{};
+    item.name = std::move(name);
+    item.sprite = std::move(sprite);
+    item.font = std::move(font);
+    item.fillTriangles = std::move(fill);
+    item.text.lines = std::move(lines);
+}
+
 } // namespace
 
 std::vector<UiDrawItem> UiDrawList::Build() {
-    Canvas::ForceUpdateCanvases();
     std::vector<UiDrawItem> items;
+    Build(items);
+    return items;
+}
+
+void UiDrawList::Build(std::vector<UiDrawItem>& items) {
+    Canvas::UpdateCanvases();
+    std::size_t used = 0;
     WalkCanvases([&](const UiVisit& v) {
         if (!v.drawn)
             return;
@@ -46,7 +71,11 @@ std::vector<UiDrawItem> UiDrawList::Build() {
         RectTransform* rt = g->rectTransform();
         if (!rt)
             return;
-        UiDrawItem item;
+        // The next slot, as a default item holding the buffers of the last frame's.
+        if (used == items.size())
+            items.emplace_back();
+        UiDrawItem& item = items[used];
+        Recycle(item);
         item.object = g->gameObject();
         item.name = g->gameObject()->name();
         item.color = g->color * g->tint;
@@ -56,7 +85,7 @@ std::vector<UiDrawItem> UiDrawList::Build() {
         item.clip = v.clip;
         item.layerOrder = v.layer ? v.layer->sortingOrder : 0;
         Rect local = rt->rect();
-        if (auto* img = dynamic_cast<Image*>(g)) {
+        if (auto* img = ComponentCast<Image>(g)) {
             if (img->sprite.empty() && img->type == Image::Type::Filled && img->fillAmount() <= 0)
                 return;
             item.kind = UiDrawItem::Kind::Image;
@@ -68,11 +97,11 @@ std::vector<UiDrawItem> UiDrawList::Build() {
                     return;
             }
             local = img->DrawRect(local);
-        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+        } else if (auto* raw = ComponentCast<RawImage>(g)) {
             item.kind = UiDrawItem::Kind::RawImage;
             item.texture = raw->texture;
             item.uvRect = raw->uvRect;
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
+        } else if (auto* text = ComponentCast<Text>(g)) {
             item.kind = UiDrawItem::Kind::Text;
             item.font = text->font;
             item.text = text->Layout();
@@ -86,9 +115,11 @@ std::vector<UiDrawItem> UiDrawList::Build() {
             local.height > 0 ? item.rect.height / local.height : std::fabs(rt->lossyScale().y);
         if (item.clip && (item.clip->width <= 0 || item.clip->height <= 0))
             return; // clipped away entirely
-        items.push_back(std::move(item));
+        if (item.kind != UiDrawItem::Kind::Text)
+            item.text.lines.clear();
+        ++used;
     });
-    return items;
+    items.resize(used);
 }
 
 } // namespace engine

@@ -48,6 +48,9 @@ public:
     // Runs the canvas layout, then lists every visible graphic of every canvas layer in
     // drawing order (alpha-0 items are left out).
     static std::vector<UiDrawItem> Build();
+    // The same into `items`, reusing its items and their buffers (a front end that builds the
+    // list every frame allocates nothing once the interface stops growing).
+    static void Build(std::vector<UiDrawItem>& items);
 };
 
 } // namespace engine

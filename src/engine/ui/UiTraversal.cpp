@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace engine {
 
@@ -32,26 +33,25 @@ struct Context {
 bool HasMask(GameObject* go, bool& showGraphic) {
     showGraphic = true;
     bool any = false;
-    for (Mask* m : go->GetComponents<Mask>())
+    go->ForEachComponent<Mask>([&](Mask* m) {
         if (m->enabled()) {
             any = true;
             showGraphic = showGraphic && m->showMaskGraphic;
         }
-    for (RectMask2D* m : go->GetComponents<RectMask2D>())
-        if (m->enabled())
-            any = true;
+    });
+    go->ForEachComponent<RectMask2D>([&](RectMask2D* m) { any = any || m->enabled(); });
     return any;
 }
 
 Rect MaskRect(GameObject* go) {
-    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    auto* rt = AsRect(go->transform());
     return rt ? rt->worldRect() : Rect{};
 }
 
 void ApplyGroups(GameObject* go, Context& ctx) {
-    for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+    go->ForEachComponent<CanvasGroup>([&ctx](CanvasGroup* g) {
         if (!g->enabled())
-            continue;
+            return;
         if (g->ignoreParentGroups) {
             ctx.alpha = 1;
             ctx.interactable = true;
@@ -60,7 +60,7 @@ void ApplyGroups(GameObject* go, Context& ctx) {
         ctx.alpha *= g->alpha;
         ctx.interactable = ctx.interactable && g->interactable;
         ctx.blocksRaycasts = ctx.blocksRaycasts && g->blocksRaycasts;
-    }
+    });
 }
 
 struct Walker {
@@ -81,7 +81,10 @@ struct Walker {
         ApplyGroups(go, ctx);
         bool showMaskGraphic = true;
         bool masks = HasMask(go, showMaskGraphic);
-        for (Graphic* g : go->GetComponents<Graphic>()) {
+        std::vector<Graphic*>& graphics = Scratch(scratchDepth);
+        graphics.clear();
+        go->ForEachComponent<Graphic>([&graphics](Graphic* g) { graphics.push_back(g); });
+        for (Graphic* g : graphics) {
             if (!g->enabled())
                 continue;
             UiVisit v;
@@ -98,11 +101,29 @@ struct Walker {
         }
         if (masks)
             ctx.clip = IntersectClip(ctx.clip, MaskRect(go));
-        // Children may be added or removed by callers later; take a copy of the list now.
-        std::vector<Transform*> kids = go->transform()->children();
+        // Visitors read only, but keep to the list as it was should one add or remove a child.
+        std::vector<Transform*>& kids = Children(scratchDepth);
+        kids = go->transform()->children();
+        ++scratchDepth;
         for (Transform* child : kids)
             Visit(child->gameObject(), ctx, false);
+        --scratchDepth;
     }
+
+    // Per-depth scratch lists, kept across walks so a walk allocates nothing once warm.
+    std::vector<Graphic*>& Scratch(std::size_t depth) { return Level(depth).graphics; }
+    std::vector<Transform*>& Children(std::size_t depth) { return Level(depth).children; }
+    struct Lists {
+        std::vector<Graphic*> graphics;
+        std::vector<Transform*> children;
+    };
+    Lists& Level(std::size_t depth) {
+        if (levels.size() <= depth)
+            levels.resize(depth + 1);
+        return levels[depth];
+    }
+    std::deque<Lists>& levels; // a deque: growing it keeps the outer levels' lists in place
+    std::size_t scratchDepth = 0;
 };
 
 // What the hierarchy above a nested layer does to it.
@@ -126,7 +147,17 @@ Context ContextAbove(GameObject* go) {
 } // namespace
 
 void WalkCanvases(const std::function<void(const UiVisit&)>& fn) {
-    Walker w{fn};
+    // One set of scratch lists per nesting of walks (a visitor could start another walk).
+    static std::deque<std::deque<Walker::Lists>> pool;
+    static std::size_t nesting = 0;
+    if (pool.size() <= nesting)
+        pool.resize(nesting + 1);
+    std::deque<Walker::Lists>& levels = pool[nesting];
+    ++nesting;
+    struct Leave {
+        ~Leave() { --nesting; }
+    } leave;
+    Walker w{fn, 0, 0, nullptr, levels};
     std::vector<Canvas*> layers = Canvas::SortedDrawLayers();
     for (std::size_t i = 0; i < layers.size(); ++i) {
         Canvas* c = layers[i];

@@ -7,6 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -281,4 +282,84 @@ TEST(RenderListOrder, TiesKeepObjectCreationOrderAndSkipLeavingRenderers) {
         << "a deferred destroy keeps it until the frame ends";
     scene.driver.Step(1.0 / 60);
     EXPECT_EQ(Names(RenderList::Build()[0]), (std::vector<std::string>{"A", "D"}));
+}
+
+// The pass keeps a renderer's last answer while nothing it depends on changed: after every kind
+// of change, each renderer's flag must be what a fresh test says. A sprite sits near the right
+// edge under a parent, so small moves of either side flip it.
+TEST(RenderListOrder, KeptVisibilityFollowsEveryChangeItDependsOn) {
+    struct Case {
+        const char* what;
+        std::function<void(Camera*, SpriteRenderer*, Transform*)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](Camera*, SpriteRenderer*, Transform*) {}},
+        {"the sprite moves out",
+         [](Camera*, SpriteRenderer* s, Transform*) {
+             s->transform()->SetLocalPosition({3, 0, 0});
+         }},
+        {"its parent moves out",
+         [](Camera*, SpriteRenderer*, Transform* p) {
+             p->SetLocalPosition({8, 0, 0});
+         }},
+        {"its parent shrinks it away",
+         [](Camera*, SpriteRenderer*, Transform* p) {
+             p->SetLocalScale({0.2f, 0.2f, 1});
+         }},
+        {"the camera moves",
+         [](Camera* c, SpriteRenderer*, Transform*) {
+             c->transform()->SetPosition({-4, 0, -10});
+         }},
+        {"the camera turns",
+         [](Camera* c, SpriteRenderer*, Transform*) {
+             c->transform()->SetRotation(Quaternion::Euler({0, 0, 90}));
+         }},
+        {"the camera zooms in",
+         [](Camera* c, SpriteRenderer*, Transform*) { c->orthographicSize = 2; }},
+        {"the screen turns wide",
+         [](Camera*, SpriteRenderer*, Transform*) {
+             Driver::Current()->service<ApplicationService>().SetScreenSize(1920, 1080);
+         }},
+        {"the sprite grows",
+         [](Camera*, SpriteRenderer* s, Transform*) {
+             s->SetSize({0.1f, 0.1f});
+         }},
+        {"the sprite's picture changes size",
+         [](Camera*, SpriteRenderer* s, Transform*) { s->sprite = "Tiny"; }},
+        {"the catalog learns the picture",
+         [](Camera*, SpriteRenderer*, Transform*) {
+             SpriteCatalog::Current().Register("Edge", SpriteMetrics{{10, 10}, {}, 100});
+         }},
+        {"the sprite's layer is culled",
+         [](Camera* c, SpriteRenderer* s, Transform*) {
+             c->cullingMask = ~(1 << 5);
+             s->gameObject()->SetLayer(5);
+         }},
+        {"the camera's mask drops the layer",
+         [](Camera* c, SpriteRenderer*, Transform*) { c->cullingMask = 0; }},
+        {"the camera switched off",
+         [](Camera* c, SpriteRenderer*, Transform*) { c->SetEnabled(false); }},
+        {"the camera's far plane",
+         [](Camera* c, SpriteRenderer*, Transform*) { c->farClipPlane = 1; }},
+        {"the renderer switched off",
+         [](Camera*, SpriteRenderer* s, Transform*) { s->SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        UiScene scene;
+        Camera* cam = BoardCamera();
+        SpriteCatalog::Current().Register("Tiny", SpriteMetrics{{2, 2}, {}, 100});
+        GameObject* parent = GameObject::Create("Parent");
+        parent->transform()->SetLocalPosition({5, 0, 0});
+        SpriteRenderer* edge = Sprite("Edge", {0, 0, 0});
+        edge->transform()->SetParent(parent->transform(), false);
+        edge->transform()->SetLocalPosition({0.35f, 0, 0}); // right edge of the view at x 5.4
+        SpriteRenderer* middle = Sprite("Middle", {0, 0, 0});
+        scene.driver.Step(1.0 / 60);
+        scene.driver.Step(1.0 / 60); // a pass with everything kept
+        c.change(cam, edge, parent->transform());
+        scene.driver.Step(1.0 / 60);
+        for (SpriteRenderer* r : {edge, middle})
+            EXPECT_EQ(r->isVisible(), r->VisibleTo(*cam))
+                << c.what << ": " << r->gameObject()->name();
+    }
 }

@@ -1,5 +1,6 @@
 #include "support/bot/OnceGameBot.h"
 
+#include <ctime>
 #include <unordered_set>
 
 #include "engine/input/Input.h"
@@ -68,7 +69,18 @@ bool OnceGameBot::Step() {
         result_.failure = "gave up after " + std::to_string(result_.frames) + " frames";
         return false;
     }
-    driver_.Step(options_.frameSeconds);
+    if (!options_.onFrame) {
+        driver_.Step(options_.frameSeconds);
+    } else {
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        driver_.Step(options_.frameSeconds);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        options_.onFrame(tapQueued_,
+                         static_cast<double>(after.tv_sec - before.tv_sec) +
+                             static_cast<double>(after.tv_nsec - before.tv_nsec) * 1e-9);
+    }
+    tapQueued_ = false;
     ++result_.frames;
     return true;
 }
@@ -91,6 +103,7 @@ bool OnceGameBot::TapCell(O_Board_OnceGame& board, Cell cell) {
         return false;
     const engine::Vector3 screen = camera->WorldToScreenPoint(block->transform()->position());
     engine::Input::Tap({screen.x, screen.y});
+    tapQueued_ = true;
     return true;
 }
 

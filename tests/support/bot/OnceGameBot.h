@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "game/puzzle/board/Cell.h"
 
+#include <functional>
 #include <memory>
 
 class C_DBUser;
@@ -31,6 +32,9 @@ public:
         int maxFrames = 200000;
         // Taps on a block that change nothing before the bot reports it stuck.
         int maxIgnoredTaps = 20;
+        // Told after each frame: whether a tap was queued for it and the main thread's CPU
+        // seconds it took (benchmarks split tap frames from idle ones this way).
+        std::function<void(bool tapFrame, double cpuSeconds)> onFrame;
     };
 
     struct Result {
@@ -66,6 +70,7 @@ private:
     engine::Driver& driver_;
     Options options_;
     Result result_;
+    bool tapQueued_ = false;
 };
 
 } // namespace testsupport

@@ -147,18 +147,82 @@ void BoardModel::CheckLinkedBlocks(Cell grid, BlockType blockType, DirType comes
 }
 
 bool BoardModel::CheckClear(std::vector<Cell>& linked) const {
-    for (int x = 0; x < Width(); ++x) {
-        for (int y = 0; y < Height(); ++y) {
-            const BlockState* b = BlockAt(Cell{x, y});
-            if (!b)
-                continue;
-            linked.clear();
-            CheckLinkedBlocks(Cell{x, y}, b->blockType, DirType::Center, linked, true);
-            if (linked.size() > 1)
-                return false;
+    const int w = Width(), h = Height();
+    const int stride = w + 2;
+    const std::size_t cells = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 2);
+    clearTypes_.assign(cells, kNoGroup);
+    // Bottom, count and one-hit blocks neither start nor join a clear-check group.
+    cells_.ForEach([&](Cell c, BlockState* const& b) {
+        if (b && b->blockType != BlockType::Bottom && !IsJoiningType(b->blockType))
+            clearTypes_[static_cast<std::size_t>((c.y + 1) * stride + c.x + 1)] =
+                static_cast<std::int8_t>(b->blockType);
+    });
+    std::int8_t* t = clearTypes_.data();
+
+    // A block's group has more than itself exactly when a side neighbour shares its
+    // type, so the scan's first such block is where the search would stop.
+    int start = -1;
+    for (int x = 0; x < w && start < 0; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int i = (y + 1) * stride + x + 1;
+            const std::int8_t type = t[i];
+            if (type != kNoGroup && (t[i + stride] == type || t[i + 1] == type ||
+                                     t[i - stride] == type || t[i - 1] == type)) {
+                start = i;
+                break;
+            }
         }
+
+    if (start < 0) {
+        // Every block's search found itself alone or nothing; the last one's stays.
+        for (int x = w - 1; x >= 0; --x)
+            for (int y = h - 1; y >= 0; --y)
+                if (BlockAt(Cell{x, y})) {
+                    linked.clear();
+                    if (t[(y + 1) * stride + x + 1] != kNoGroup)
+                        linked.push_back(Cell{x, y});
+                    return true;
+                }
+        return true;
     }
-    return true;
+
+    // The search of CheckLinkedBlocks on the flat copy: depth first, Top, Right,
+    // Bottom, Left, each cell listed when first entered. A listed cell is overwritten
+    // in the copy, so one compare tells both "same type" and "not listed yet".
+    const std::int8_t type = t[start];
+    const int steps[4] = {stride, 1, -stride, -1};
+    constexpr int dx[4] = {0, 1, 0, -1};
+    constexpr int dy[4] = {1, 0, -1, 0};
+    linked.clear();
+    clearStack_.clear();
+    // The cell being searched stays in locals; the stack holds only the cells to come
+    // back to, with the direction to go on from.
+    int at = start;
+    Cell cell{start % stride - 1, start / stride - 1};
+    int d = 0;
+    linked.push_back(cell);
+    t[at] = kListed;
+    for (;;) {
+        while (d < 4 && t[at + steps[d]] != type)
+            ++d;
+        if (d == 4) {
+            if (clearStack_.empty())
+                break;
+            const FlatFrame back = clearStack_.back();
+            clearStack_.pop_back();
+            at = back.index;
+            cell = back.cell;
+            d = back.next;
+            continue;
+        }
+        clearStack_.push_back(FlatFrame{at, cell, d + 1});
+        at += steps[d];
+        cell = Cell{cell.x + dx[d], cell.y + dy[d]};
+        t[at] = kListed;
+        linked.push_back(cell);
+        d = 0;
+    }
+    return false;
 }
 
 std::vector<int> BoardModel::CountColumns() const {

@@ -86,7 +86,12 @@ public:
                            std::vector<Cell>& linked, bool isClearCheck) const;
 
     // True when no two colour blocks of one colour touch by a side. On false,
-    // `linked` holds the first group found (columns from the left, rows bottom up).
+    // `linked` holds the first group found (columns from the left, rows bottom up),
+    // in the order the clear-check search lists it. On true it holds what the last
+    // block's own search left (that block alone, or nothing), as a search started
+    // from every block in scan order would; an empty board leaves it untouched.
+    // One pass over a flat copy of the board finds the group's first cell, so a
+    // board with no group costs no search at all.
     bool CheckClear(std::vector<Cell>& linked) const;
 
     // Blocks per column (index = column), counted before a pop's cells leave.
@@ -124,4 +129,17 @@ private:
     mutable std::vector<std::uint32_t> visited_;
     mutable std::uint32_t visitMark_ = 0;
     mutable std::vector<Frame> stack_;
+
+    // Scratch of the clear test: the board's types with a one-cell border (kNoGroup
+    // for cells that neither start nor join a clear-check group), and a stack of
+    // (flat index, cell, next direction) frames.
+    static constexpr std::int8_t kNoGroup = -1;
+    static constexpr std::int8_t kListed = -2; // a cell the search has listed
+    struct FlatFrame {
+        int index;
+        Cell cell;
+        int next;
+    };
+    mutable std::vector<std::int8_t> clearTypes_;
+    mutable std::vector<FlatFrame> clearStack_;
 };

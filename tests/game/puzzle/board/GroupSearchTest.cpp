@@ -180,4 +180,44 @@ TEST(ClearTest, Table) {
     }
 }
 
+// The clear test as a search from every block in scan order, stopping at the first
+// group of two or more: what CheckClear answered before it had a fast path.
+bool ClearBySearchingEveryBlock(const BoardModel& board, std::vector<Cell>& linked) {
+    for (int x = 0; x < board.Width(); ++x)
+        for (int y = 0; y < board.Height(); ++y) {
+            const BlockState* b = board.BlockAt(Cell{x, y});
+            if (!b)
+                continue;
+            linked.clear();
+            board.CheckLinkedBlocks(Cell{x, y}, b->blockType, DirType::Center, linked, true);
+            if (linked.size() > 1)
+                return false;
+        }
+    return true;
+}
+
+TEST(ClearTest, SameAnswerAndGroupAsSearchingEveryBlockOnRandomBoards) {
+    std::mt19937 rng(7041);
+    // Mixes from crowded one-colour boards (big groups) to sparse many-colour ones (no group
+    // at all), with the blocks that neither start nor join a group.
+    const char* mixes[] = {"RRRRRRRB", "RBYGP", "RBYGPCHX", "RBYGP.....", "CHX.R", "..........R"};
+    for (int round = 0; round < 2000; ++round) {
+        const std::string letters = mixes[round % 6];
+        const int w = 1 + static_cast<int>(rng() % 12);
+        const int h = 1 + static_cast<int>(rng() % 12);
+        TextBoard t(w, h);
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                t.Put({x, y}, letters[rng() % letters.size()]);
+        // Both start from leftovers of an earlier call; an empty board must leave them.
+        std::vector<Cell> got = {{7, 7}, {8, 8}}, want = got;
+        const bool clear = t.board.CheckClear(got);
+        ASSERT_EQ(clear, ClearBySearchingEveryBlock(t.board, want)) << "round " << round;
+        ASSERT_EQ(CellsText(got), CellsText(want)) << "round " << round;
+        // The scratch of one call must not leak into the next.
+        std::vector<Cell> again;
+        ASSERT_EQ(t.board.CheckClear(again), clear) << "round " << round;
+    }
+}
+
 } // namespace
