@@ -157,6 +157,11 @@ void Backend::beginStop() {
     common_.closeSubscriptions();
     user_.closeSubscriptions();
     ranking_.closeSubscriptions();
+    // The streams' wakers post to the HTTP server's threads, which go next: every closing is
+    // delivered, and nothing calls a waker, before that.
+    common_.stopNotifier();
+    user_.stopNotifier();
+    ranking_.stopNotifier();
 }
 
 } // namespace server

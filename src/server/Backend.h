@@ -65,7 +65,7 @@ public:
     // for the minute is spent.
     bool allowSignIn(const std::string& address);
 
-    // Ends every stream and refuses new ones.
+    // Ends every stream and refuses new ones; once it returns no event is delivered.
     void beginStop();
     bool stopping() const { return stopping_.load(); }
 

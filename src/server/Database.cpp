@@ -70,13 +70,17 @@ Database::Snapshot Database::SnapshotOf(std::optional<Json> value) {
 
 Database::~Database() {
     closeSubscriptions();
+    stopNotifier();
+}
+
+void Database::stopNotifier() {
     {
         std::lock_guard lock(queueMutex_);
         stopping_ = true;
     }
     queued_.notify_all();
     if (notifier_.joinable()) {
-        notifier_.join();
+        notifier_.join(); // after what is queued, the closing of every stream included
     }
 }
 

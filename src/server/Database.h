@@ -92,6 +92,9 @@ public:
     std::shared_ptr<Subscription> subscribe(const Path& path, std::string session = {});
     // Ends every subscription and refuses new ones.
     void closeSubscriptions();
+    // Runs what is queued (events, closings) and ends the thread that delivers events, so no
+    // stream's waker is called afterwards. Later changes deliver nothing.
+    void stopNotifier();
     // Closes the subscriptions opened with `session`.
     void closeSession(const std::string& session);
 

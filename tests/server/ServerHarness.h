@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,6 +25,13 @@
 #include <thread>
 
 namespace servertest {
+
+// A refused request may be answered and closed while the client still writes its body; the
+// write must fail, not kill the test program.
+inline const bool kSigpipeIgnored = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
 
 using Json = server::Json;
 using namespace std::chrono_literals;
