@@ -137,9 +137,10 @@ std::string StoreAdvice(const std::filesystem::path& store, const std::string& e
         says({"readonly", "read-only", "Permission denied", "unable to open", "cannot be made"});
     std::string advice;
     if (damaged || !unwritable)
-        advice += "If a file there is damaged or belongs to another program, move that file out "
-                  "of the folder (the game then starts a new, empty store in its place) or put "
-                  "back a copy from a backup. ";
+        advice += "If a file there is damaged, missing or belongs to another store, put back a "
+                  "copy of the whole folder from a backup, or move the whole folder aside to "
+                  "start again with a new, empty store (the progress in it is then left "
+                  "behind). ";
     if (unwritable || !damaged)
         advice += "If the folder or its files are read-only, make them writable again. ";
     return "Its local server keeps the player's progress in " + store.string() +

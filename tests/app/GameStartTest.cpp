@@ -179,7 +179,7 @@ TEST_F(GameStart, AStoreThatCannotBeOpenedSaysWhichFileAndWhatToDo) {
         const Outcome run = Run(Game({"--screenshot", shot.string()}));
         EXPECT_EQ(run.status, kStoreFailure) << run.err;
         EXPECT_NE(run.err.find((store / file).string()), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("move that file out of the folder"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("move the whole folder aside"), std::string::npos) << run.err;
         EXPECT_EQ(PixelOf(shot, 5, 5), ErrorBackground());
     }
 }
