@@ -8,15 +8,18 @@
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "engine/Engine.h"
+#include "engine/Random.h"
 #include "engine/sdl/Frontend.h"
 #include "engine/sdl/LaunchOptions.h"
 #include "engine/services/Application.h"
@@ -24,6 +27,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "game/backend/login/S_LogInUIController.h"
+#include "game/core/CustomUtil.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_AssetData.h"
@@ -214,6 +218,15 @@ int main(int argc, char** argv) {
     int code = 1;
     {
         engine::Driver driver;
+        // Fixed draws: two runs of one build give the same pictures, so a change that should
+        // not move a pixel can be checked with cmp (only the heart timer follows the clock).
+        constexpr std::uint32_t kSeed = 20260101;
+        engine::Random::InitState(kSeed);
+        engine::Random::SetNamedSource("particles",
+                                       std::make_unique<engine::MersenneRandomSource>(kSeed + 1));
+        engine::Random::SetNamedSource("masked",
+                                       std::make_unique<engine::MersenneRandomSource>(kSeed + 2));
+        CustomUtil::Seed(kSeed + 3);
         engine::Services::UsePersistentDataFolder(home / "client");
         server::Server embedded;
         server::Server::Options serverOptions;

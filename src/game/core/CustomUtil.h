@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <random>
 #include <utility>
@@ -28,6 +29,10 @@ public:
             swap(first[static_cast<std::ptrdiff_t>(k)], first[static_cast<std::ptrdiff_t>(n)]);
         }
     }
+
+    // Fixes this thread's shuffle seed, for a tool that must replay a run exactly (the
+    // screenshot tour); the game never calls it.
+    static void Seed(std::uint64_t seed) { Generator().seed(seed); }
 
 private:
     static std::mt19937_64& Generator();
