@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -187,6 +188,18 @@ struct HttpServer::Impl : std::enable_shared_from_this<Impl> {
         beast::error_code ec;
         stream.expires_after(limits.writeTimeout);
         co_await http::async_write(stream, response, asio::redirect_error(kAwait, ec));
+        if (ec) {
+            co_return;
+        }
+        // A client may still be sending the body we refused; closing on unread data would
+        // reset the connection and take the answer with it. Let it finish for a short while.
+        stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream.expires_after(std::chrono::seconds(2));
+        std::array<char, 16384> sink;
+        for (std::size_t drained = 0; !ec && drained < (16u << 20);) {
+            drained += co_await stream.async_read_some(asio::buffer(sink),
+                                                       asio::redirect_error(kAwait, ec));
+        }
     }
 
     asio::awaitable<void> session(std::shared_ptr<Stream> streamPtr,
