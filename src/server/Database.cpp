@@ -55,6 +55,7 @@ Json Database::Snapshot::toJson() const {
     out["exists"] = exists;
     out["value"] = value;
     out["tag"] = tag;
+    out["version"] = version;
     return out;
 }
 
@@ -97,11 +98,15 @@ void Database::open(const std::filesystem::path& file) {
 
 Database::Snapshot Database::get(const Path& path) {
     JsonTree::Rows rows;
+    std::uint64_t version = 0;
     {
         std::lock_guard lock(mutex_);
         rows = tree_->readRows(path);
+        version = version_;
     }
-    return SnapshotOf(JsonTree::Assemble(std::move(rows)));
+    Snapshot snapshot = SnapshotOf(JsonTree::Assemble(std::move(rows)));
+    snapshot.version = version;
+    return snapshot;
 }
 
 bool Database::empty() {
@@ -220,7 +225,7 @@ std::optional<ApiError> Database::update(const std::vector<Update>& updates,
     } catch (const SqliteError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
-    enqueueLocked(Change{std::move(writes), nullptr, {}, false, {}});
+    enqueueLocked(Change{std::move(writes), nullptr, {}, false, {}, ++version_});
     return std::nullopt;
 }
 
@@ -257,7 +262,7 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
             outcome.error = ApiError::Internal(std::string("storage failure: ") + e.what());
             return outcome;
         }
-        enqueueLocked(Change{{{path, normalized}}, nullptr, {}, false, {}});
+        enqueueLocked(Change{{{path, normalized}}, nullptr, {}, false, {}, ++version_});
     }
     outcome.tag = std::move(newTag);
     return outcome;
@@ -282,6 +287,7 @@ void Database::noticeOutsideWrites() {
         dataVersion_ = version;
         Change change;
         change.rows = tree_->readRows(Path());
+        change.version = ++version_;
         enqueueLocked(std::move(change)); // no writes and no subscriber: the whole tree anew
     } catch (const SqliteError&) {
         // Checked again next time.
@@ -301,7 +307,8 @@ std::shared_ptr<Subscription> Database::subscribe(const Path& path, std::string 
         ++joining_[path];
     }
     // Only the first listener of a path reads its value; the others join its watch.
-    enqueueLocked(Change{{}, sub, watched ? JsonTree::Rows{} : tree_->readRows(path), watched, {}});
+    enqueueLocked(
+        Change{{}, sub, watched ? JsonTree::Rows{} : tree_->readRows(path), watched, {}, version_});
     return sub;
 }
 
@@ -368,7 +375,7 @@ void Database::notifyLoop() {
 }
 
 void Database::apply(Change& change) {
-    auto publish = [](Watch& watch) {
+    auto publish = [&change](Watch& watch) {
         std::erase_if(watch.subscribers,
                       [](const std::weak_ptr<Subscription>& weak) { return weak.expired(); });
         if (watch.subscribers.empty()) {
@@ -387,6 +394,7 @@ void Database::apply(Change& change) {
             snapshot.value = *watch.value;
         }
         snapshot.tag = tag;
+        snapshot.version = change.version;
         watch.tag = std::move(tag);
         watch.payload = std::make_shared<const std::string>(snapshot.toJson().dump());
         for (const auto& weak : watch.subscribers) {

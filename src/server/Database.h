@@ -37,6 +37,8 @@ public:
         bool exists = false;
         Json value; // null when absent
         std::string tag;
+        // Committed changes so far: a read and a stream event of one path order by it.
+        std::uint64_t version = 0;
         Json toJson() const;
     };
 
@@ -114,7 +116,8 @@ private:
         std::shared_ptr<Subscription> subscriber;   // or a new listener and its first rows,
         JsonTree::Rows rows;                        // none when it joins a watched path
         bool joins = false;
-        std::string closeSession; // or a sign-out
+        std::string closeSession;  // or a sign-out
+        std::uint64_t version = 0; // the change count once it is applied
     };
     struct Watch {
         std::optional<Json> value;
@@ -142,6 +145,7 @@ private:
     SqliteConnection connection_;
     std::unique_ptr<JsonTree> tree_;
     std::int64_t dataVersion_ = 0;
+    std::uint64_t version_ = 0; // committed changes since open, outside ones included
     bool subscriptionsClosed_ = false;
 
     // The notifier's queue; watches are the notifier thread's own.

@@ -53,6 +53,30 @@ TEST_F(StreamTest, SendsTheCurrentValueThenEveryChange) {
     EXPECT_TRUE((*removed)["value"].is_null());
 }
 
+TEST_F(StreamTest, EventsAndReadsCarryTheChangeCountThatOrdersThem) {
+    // A client that makes a read its view must know which events still on their way the read
+    // already shows.
+    write({{mine("lastLogin"), "a"}});
+    StreamReader stream(h.port, "user", mine("lastLogin"), me.token);
+    auto first = stream.next();
+    ASSERT_TRUE(first);
+    write({{mine("lastLogin"), "b"}});
+    write({{mine("coin"), 1}}); // a neighbour counts too
+    Reply read = h.read("user", mine("lastLogin"), me.token);
+    ASSERT_EQ(read.status, 200) << read.text;
+    const auto readVersion = read.body["version"].get<std::uint64_t>();
+    auto shown = stream.next();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ((*shown)["value"], "b");
+    EXPECT_LT((*first)["version"].get<std::uint64_t>(), (*shown)["version"].get<std::uint64_t>());
+    EXPECT_LE((*shown)["version"].get<std::uint64_t>(), readVersion);
+    write({{mine("lastLogin"), "c"}});
+    auto later = stream.next();
+    ASSERT_TRUE(later);
+    EXPECT_EQ((*later)["value"], "c");
+    EXPECT_GT((*later)["version"].get<std::uint64_t>(), readVersion);
+}
+
 TEST_F(StreamTest, WritesThatLeaveTheValueAloneSendNothing) {
     write({{mine("lastLogin"), "a"}, {mine("coin"), 1}});
     StreamReader stream(h.port, "user", mine("lastLogin"), me.token);

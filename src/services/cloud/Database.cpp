@@ -24,6 +24,11 @@ nlohmann::json ValueOf(const nlohmann::json& body) {
     return datapath::Normalize(jsonfields::Member(body, "value"));
 }
 
+// The backend's change count with a read or an event; 0 from a backend without it.
+std::uint64_t VersionOf(const nlohmann::json& body) {
+    return static_cast<std::uint64_t>(std::max(0LL, jsonfields::Integer(body, "version")));
+}
+
 // Each client keeps a contention level per transaction path: up one on every
 // conflict, down one on every commit. Every attempt there (first or retry)
 // waits a random part of a window that doubles with the level, in round trips
@@ -257,21 +262,27 @@ void Database::DeliverLocked(Listener& l) {
 void Database::ResolveLocked(const std::shared_ptr<Listener>& l) {
     // A read sent after the confirmation shows the server at or after the
     // write; if the stream stays silent until it answers, it becomes the view.
+    // Events the stream had sent before the read may still be on their way: once the read is
+    // the view, they are skipped by its version rather than shown as going back.
     std::uint64_t seenEvents = l->events;
+    std::uint64_t attempt = l->attempt;
     std::uint64_t upTo = l->awaiting.empty() ? 0 : l->awaiting.back().id;
     std::string target = DbTarget("") + "?path=" + datapath::PercentEncode(datapath::Join(l->path));
-    connection_.Send(
-        http::Method::Get, std::move(target), std::nullopt, [this, l, seenEvents, upTo](Answer a) {
-            std::lock_guard lock(mutex_);
-            if (l->removed) {
-                return;
-            }
-            if (!a.error && l->events == seenEvents) {
-                l->cache = ValueOf(a.body);
-            }
-            std::erase_if(l->awaiting, [upTo](const Write& w) { return w.id <= upTo; });
-            DeliverLocked(*l);
-        });
+    connection_.Send(http::Method::Get, std::move(target), std::nullopt,
+                     [this, l, seenEvents, attempt, upTo](Answer a) {
+                         std::lock_guard lock(mutex_);
+                         if (l->removed) {
+                             return;
+                         }
+                         // A stream opened since was opened after the write and shows it, or later.
+                         if (!a.error && l->events == seenEvents && l->attempt == attempt) {
+                             l->cache = ValueOf(a.body);
+                             l->readVersion = VersionOf(a.body);
+                         }
+                         std::erase_if(l->awaiting,
+                                       [upTo](const Write& w) { return w.id <= upTo; });
+                         DeliverLocked(*l);
+                     });
 }
 
 // ---- listeners -----------------------------------------------------------
@@ -329,6 +340,7 @@ void Database::Connect(const std::shared_ptr<Listener>& l, const std::string& st
             return;
         }
         attempt = ++l->attempt;
+        l->readVersion = 0; // a backend started anew counts from the start again
     }
     connection_.WithToken(staleToken, [this, l, attempt](const Error& e, const std::string& token) {
         if (e) {
@@ -382,6 +394,9 @@ void Database::OnStreamEvent(const std::shared_ptr<Listener>& l, std::uint64_t a
     std::lock_guard lock(mutex_);
     if (l->removed || l->ended || l->attempt != attempt) {
         return;
+    }
+    if (l->readVersion != 0 && VersionOf(body) <= l->readVersion) {
+        return; // older than the read the view shows
     }
     l->cache = std::move(value);
     ++l->events;

@@ -108,6 +108,9 @@ private:
         bool initial = false;
         nlohmann::json cache; // what the server sent last
         std::uint64_t events = 0;
+        // Set when a read became the view: stream events of this attempt up to its server
+        // version were sent before it and are skipped.
+        std::uint64_t readVersion = 0;
         bool delivered = false;
         nlohmann::json last; // what the listener was given last
         // Own writes confirmed but not yet seen on the stream: still laid over.
