@@ -375,18 +375,19 @@ void Database::notifyLoop() {
 }
 
 void Database::apply(Change& change) {
+    // Sends the watch's value to its listeners when it changed; false when it sent nothing.
     auto publish = [&change](Watch& watch) {
         std::erase_if(watch.subscribers,
                       [](const std::weak_ptr<Subscription>& weak) { return weak.expired(); });
         if (watch.subscribers.empty()) {
             watch.stale = true;
-            return;
+            return false;
         }
         std::string tag = TreeValue::Tag(watch.value);
         const bool same = tag == watch.tag && watch.payload;
         watch.stale = false;
         if (same) {
-            return;
+            return false;
         }
         Snapshot snapshot;
         snapshot.exists = watch.value.has_value();
@@ -402,6 +403,7 @@ void Database::apply(Change& change) {
                 sub->push(watch.tag, watch.payload);
             }
         }
+        return true;
     };
 
     if (!change.closeSession.empty()) {
@@ -433,9 +435,10 @@ void Database::apply(Change& change) {
         }
         Watch& watch = it->second;
         watch.subscribers.push_back(change.subscriber);
-        if (watch.stale || !watch.payload) {
-            publish(watch);
-        } else {
+        // A new listener always gets a first event: the fresh value when it changed while
+        // nobody listened, else the one last sent (also when it changed back to it).
+        const bool sent = (watch.stale || !watch.payload) && publish(watch);
+        if (!sent) {
             change.subscriber->push(watch.tag, watch.payload);
         }
         // Paths nobody listens to any more go now and then.

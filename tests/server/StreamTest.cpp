@@ -77,6 +77,25 @@ TEST_F(StreamTest, EventsAndReadsCarryTheChangeCountThatOrdersThem) {
     EXPECT_GT((*later)["version"].get<std::uint64_t>(), readVersion);
 }
 
+TEST_F(StreamTest, ANewListenerGetsAFirstEventAfterTheValueWentAndCameBackUnheard) {
+    write({{mine("lastLogin"), "a"}});
+    {
+        StreamReader gone(h.port, "user", mine("lastLogin"), me.token);
+        ASSERT_TRUE(gone.next());
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (h.get("/health").body.value("openStreams", -1) != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    write({{mine("lastLogin"), "b"}}); // nobody listens
+    write({{mine("lastLogin"), "a"}}); // back to what was last sent
+    StreamReader again(h.port, "user", mine("lastLogin"), me.token);
+    auto first = again.next();
+    ASSERT_TRUE(first) << "a new listener waited for a first event that never came";
+    EXPECT_EQ((*first)["value"], "a");
+}
+
 TEST_F(StreamTest, WritesThatLeaveTheValueAloneSendNothing) {
     write({{mine("lastLogin"), "a"}, {mine("coin"), 1}});
     StreamReader stream(h.port, "user", mine("lastLogin"), me.token);
