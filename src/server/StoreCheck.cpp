@@ -1,6 +1,7 @@
 #include "server/StoreCheck.h"
 
 #include "server/Backend.h"
+#include "server/StoreIdentity.h"
 
 #include <sqlite3.h>
 
@@ -30,14 +31,6 @@ public:
     std::string quickCheck() {
         std::optional<std::string> first = text("PRAGMA quick_check");
         return first ? *first : error_;
-    }
-    // The store identity the file carries, or empty (a file from before identities, or one
-    // that was never this store's).
-    std::string storeId() {
-        if (!hasTable("store_meta")) {
-            return {};
-        }
-        return text("SELECT value FROM store_meta WHERE key = 'store_id'").value_or("");
     }
     bool hasTable(const std::string& name) {
         return count("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + name +
@@ -76,7 +69,7 @@ struct StoreFile {
     bool exists = false;
     bool sound = false;  // passed the checks of its own
     long long rows = -1; // leaves of player records (user) or signed-in players (auth)
-    std::string id; // the store identity it carries
+    std::string id{};    // the store identity it carries
 };
 
 } // namespace
@@ -129,7 +122,7 @@ std::vector<StoreCheck::Finding> StoreCheck::Run(const std::filesystem::path& da
             continue;
         }
         file->sound = true;
-        file->id = probe.storeId();
+        file->id = StoreIdentity::Read(file->path);
         if (file == &auth) {
             // Players who signed in (not only accounts the administrator made).
             file->rows =

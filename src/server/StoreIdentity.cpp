@@ -35,7 +35,6 @@ std::string StoreIdentity::Establish(const std::vector<std::filesystem::path>& f
     std::vector<std::unique_ptr<SqliteConnection>> connections;
     std::vector<std::string> ids;
     std::string id;
-    std::filesystem::path idFile;
     for (const auto& file : files) {
         auto connection = std::make_unique<SqliteConnection>();
         connection->open(file); // its error names the file
@@ -45,12 +44,8 @@ std::string StoreIdentity::Establish(const std::vector<std::filesystem::path>& f
             throw SqliteError(file.string() + ": " + e.what());
         }
         std::string found = ReadId(*connection);
-        if (!found.empty() && !id.empty() && found != id) {
-            throw SqliteError(file.string() + " belongs to another store than " + idFile.string());
-        }
-        if (!found.empty() && id.empty()) {
+        if (id.empty()) {
             id = found;
-            idFile = file;
         }
         ids.push_back(std::move(found));
         connections.push_back(std::move(connection));

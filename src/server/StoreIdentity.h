@@ -11,10 +11,11 @@ class StoreIdentity {
 public:
     // Reads the id from each file (making a table for it where missing). A store with no id
     // anywhere (a new folder, or one from before ids) gets a new one; a file without it takes
-    // the one its siblings carry. Throws SqliteError when files disagree or cannot be opened.
+    // the one its siblings carry. Files that disagree were refused by the start check
+    // (StoreCheck) before this runs. Throws SqliteError when a file cannot be opened.
     static std::string Establish(const std::vector<std::filesystem::path>& files);
 
-    // The id kept in one file, or empty.
+    // The id kept in one file, or empty (no file, or one from before ids).
     static std::string Read(const std::filesystem::path& file);
 };
 
