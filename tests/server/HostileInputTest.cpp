@@ -176,7 +176,8 @@ public:
                     continue;
                 }
                 for (std::size_t i = 0; i < fds.size(); ++i) {
-                    if (fds[i].revents & POLLIN) {
+                    // A hang-up without data left would otherwise wake every poll at once.
+                    if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                         ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
                         if (n > 0) {
                             bytes_[i] += static_cast<std::size_t>(n);
