@@ -365,9 +365,14 @@ struct HttpServer::Impl : std::enable_shared_from_this<Impl> {
                                            asio::redirect_error(kAwait, ec));
                 break;
             }
-            std::string text;
+            // The payload is shared by every listener of the path: it goes out from where it
+            // lies, never copied once per listener.
+            static constexpr std::string_view kEventHead = "event: value\ndata: ";
+            static constexpr std::string_view kEventTail = "\n\n";
+            static constexpr std::string_view kKeepAlive = ": keep-alive\n\n";
+            std::array<asio::const_buffer, 3> parts;
             if (got == Subscription::Wait::Event) {
-                text = "event: value\ndata: " + *payload + "\n\n";
+                parts = {asio::buffer(kEventHead), asio::buffer(*payload), asio::buffer(kEventTail)};
             } else {
                 wake->expires_after(limits.keepAliveInterval);
                 beast::error_code waited;
@@ -375,10 +380,10 @@ struct HttpServer::Impl : std::enable_shared_from_this<Impl> {
                 if (waited) {
                     continue; // woken: look again
                 }
-                text = ": keep-alive\n\n";
+                parts = {asio::buffer(kKeepAlive), asio::const_buffer(), asio::const_buffer()};
             }
             stream.expires_after(limits.writeTimeout);
-            co_await asio::async_write(stream, http::make_chunk(asio::buffer(text)),
+            co_await asio::async_write(stream, http::make_chunk(parts),
                                        asio::redirect_error(kAwait, ec));
         }
         sub->setWaker(nullptr);

@@ -251,26 +251,33 @@ TEST(HostileInputTest, AWideRecordWithManyListenersStallsNobody) {
         drain.add(std::move(connection));
     }
     drain.start();
+    // Half a gigabyte goes out to them at each change; a sanitised build on a busy machine
+    // takes its time.
+    auto everyListenerGot = [&](std::size_t records) {
+        const auto deadline = std::chrono::steady_clock::now() + 180s;
+        for (;;) {
+            bool all = true;
+            for (int i = 0; i < kListeners - 1; ++i) {
+                all = all && drain.bytes(i) > records * read->body.size();
+            }
+            if (all || std::chrono::steady_clock::now() > deadline) {
+                return all;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    };
+    // Each listens before the change, else its first event would already be the changed one.
+    ASSERT_TRUE(everyListenerGot(1)) << "every listener got the record";
     // One key changes: every listener hears the whole record, the one below it its key,
     // and another player's write goes through while that happens.
     ASSERT_EQ(h.update("user", {{wide + "/k7", -7}}, me.token).status, 200);
     EXPECT_EQ(h.update("user", {{"users/" + other.uid + "/coin", 1}}, other.token).status, 200);
     EXPECT_EQ(h.read("user", "users/" + other.uid + "/coin", other.token).body["value"], 1);
-    auto event = watched.next();
+    auto event = watched.next(60s);
     ASSERT_TRUE(event);
     EXPECT_EQ((*event)["value"], -7);
     EXPECT_EQ((*event)["tag"], h.read("user", wide + "/k7", me.token).body["tag"]);
-    // Half a gigabyte goes out; a sanitised build on a busy machine takes its time.
-    const auto deadline = std::chrono::steady_clock::now() + 180s;
-    bool all = false;
-    while (!all && std::chrono::steady_clock::now() < deadline) {
-        all = true;
-        for (int i = 0; i < kListeners - 1; ++i) {
-            all = all && drain.bytes(i) > 2 * read->body.size();
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_TRUE(all) << "every listener got the record twice";
+    EXPECT_TRUE(everyListenerGot(2)) << "every listener got the record twice";
 }
 
 TEST(HostileInputTest, APlayGamesCodeIsAcceptedOnceInAnySpelling) {
