@@ -1,25 +1,31 @@
 #include "game/core/GlobalFunc.h"
 
+#include "game/core/Guard.h"
+#include "game/core/RunState.h"
+
 namespace {
 
-GlobalFunc::AssetAmountSource& Source() {
-    static GlobalFunc::AssetAmountSource source;
-    return source;
-}
+// The reader lives with the run's Driver: a second test world does not read the first's record.
+struct SourceSlot {
+    GlobalFunc::AssetAmountSource source;
+};
 
 } // namespace
 
 void GlobalFunc::SetAssetAmountSource(AssetAmountSource source) {
-    Source() = std::move(source);
+    SourceSlot* slot = RunState<SourceSlot>();
+    ERR_RETURN_IF(!slot, "no engine Driver to hold the asset reader");
+    slot->source = std::move(source);
 }
 
 void GlobalFunc::UpdateFollowNowAsset(AssetType _type, int _requireAmount,
                                       const std::function<void(bool)>& _callBack) {
     if (_type != AssetType::Coin && _type != AssetType::Gem)
         return;
-    if (!Source())
+    const SourceSlot* slot = RunState<SourceSlot>();
+    if (!slot || !slot->source)
         return;
-    std::optional<int> held = Source()(_type);
+    std::optional<int> held = slot->source(_type);
     if (!held)
         return;
     if (_callBack)

@@ -13,7 +13,7 @@ public:
     using AssetAmountSource = std::function<std::optional<int>(AssetType)>;
 
     // The player record installs its reader here once it exists (and clears it
-    // with nullptr when it goes away).
+    // with nullptr when it goes away); it is kept by the current engine Driver.
     static void SetAssetAmountSource(AssetAmountSource source);
 
     // For Coin or Gem, calls back with whether the held amount is at least

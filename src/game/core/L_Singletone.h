@@ -1,10 +1,23 @@
 #pragma once
 #include "engine/Engine.h"
+#include "game/core/RunState.h"
 
-// Makes one component of type T the single reachable instance of its type. The first
-// T to be created registers itself; a later copy removes its own component at once
-// (its object and the object's other components stay). An instance whose object has
-// been destroyed reads as absent, so the next T created registers itself.
+// How the game's parts reach each other; one rule for every scene:
+// - A scene's parts reach their neighbours through links (SceneLink, engine::Ref, callbacks)
+//   that the scene builder sets (src/game/scenes/*.cpp, src/game/lobby/LobbyScene.cpp). A
+//   scene controller (S_UIController_OnceGame, S_FlowController_OnceGame, S_CameraController,
+//   S_LobbyUIController, S_AssetGainShowController) is never looked up by its neighbours;
+//   its Instance() is left for code outside the scene, such as tests and tools.
+// - A manager that lives for the run registers in the current engine Driver; its Instance()
+//   is a shim over that registration. State that lives for the run (readers, records handed
+//   in by the composition root) is per-Driver too (RunState), never a process static.
+// - No fallbacks: a missing link is an error logged with ERR_RETURN_IF (Guard.h), not a
+//   second lookup somewhere else.
+//
+// L_Singletone<T> makes one component of type T the single reachable instance of its type in
+// the current Driver. The first T to be created registers itself; a later copy removes its own
+// component at once (its object and the object's other components stay). An instance whose
+// object has been destroyed reads as absent, so the next T created registers itself.
 //
 // Subclasses that need their own creation step override Awake and start it with
 //     if (!AwakeSingleton()) return;
@@ -13,8 +26,12 @@
 // did should first check that Instance() is this component.
 template <class T> class L_Singletone : public engine::Component {
 public:
-    // The registered instance, or null before the first one or once it is destroyed.
-    static T* Instance() { return Slot().get(); }
+    // The registered instance, or null before the first one, once it is destroyed, or
+    // while no Driver exists.
+    static T* Instance() {
+        Registered* slot = RunState<Registered>();
+        return slot ? slot->instance.get() : nullptr;
+    }
 
 protected:
     void Awake() override { AwakeSingleton(); }
@@ -22,18 +39,19 @@ protected:
     // Registers this component, or removes it when a live instance exists already.
     // Returns whether this component is (now) the registered instance.
     bool AwakeSingleton() {
-        T* current = Slot().get();
+        Registered* slot = RunState<Registered>();
+        T* current = slot ? slot->instance.get() : nullptr;
         if (current && current != static_cast<T*>(this)) {
             engine::DestroyImmediate(this);
             return false;
         }
-        Slot() = static_cast<T*>(this);
+        if (slot)
+            slot->instance = static_cast<T*>(this);
         return true;
     }
 
 private:
-    static engine::Ref<T>& Slot() {
-        static engine::Ref<T> instance;
-        return instance;
-    }
+    struct Registered {
+        engine::Ref<T> instance;
+    };
 };

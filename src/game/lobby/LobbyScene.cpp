@@ -108,9 +108,9 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     // Creation order is drawing order and the back key's order: what a pop-up opens over
     // itself comes after it, and the notices come last.
     UI_PopUp_SetName::Create(popUps->transform());
-    UI_PopUp_MainStart::Create(popUps->transform());
-    UI_PopUp_BuyHeart::Create(popUps->transform(), true);
-    UI_PopUp_Assetless::Create(popUps->transform());
+    UI_PopUp_MainStart* mainStart = UI_PopUp_MainStart::Create(popUps->transform());
+    UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
+    UI_PopUp_Assetless* assetless = UI_PopUp_Assetless::Create(popUps->transform());
     UI_PopUp_SimpleNotice::Create(popUps->transform());
     UI_PopUp_ButtonNotice::Create(popUps->transform());
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
@@ -126,9 +126,18 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
         s.PlayButtonClickSount();
         s.ClickMainGameStart();
     });
+    // The lobby's parts reach it, and the flying icons, through these links only.
+    mainStart->lobby = c;
+    const engine::Ref<S_LobbyUIController> lobby = c;
+    const auto goStore = [lobby] {
+        if (S_LobbyUIController* scene = lobby.get())
+            scene->ClickBuyAsset();
+    };
+    assetBar->goStore = goStore;
+    assetless->goStore = goStore;
     root->SetActive(true);
     // Flying reward icons draw above the lobby and land on the bar's slots.
-    S_AssetGainShowController::Create(canvas, *assetBar);
+    buyHeart->assetGainShow = S_AssetGainShowController::Create(canvas, *assetBar);
     S_LoadingPanelController::Create(canvas);
     return c;
 }

@@ -10,6 +10,7 @@
 #include "game/backend/firebase/FirebaseDBManager.h"
 #include "game/backend/firebase/M_PlatformLoginManager.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/core/Guard.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
@@ -24,10 +25,10 @@
 
 namespace {
 
-std::shared_ptr<ILobbyRecord>& RecordSlot() {
-    static std::shared_ptr<ILobbyRecord> record;
-    return record;
-}
+// Handed in by the composition root once per run: kept by the run's Driver.
+struct RecordSlot {
+    std::shared_ptr<ILobbyRecord> record;
+};
 
 void OpenPopUp(const std::string& id) {
     if (auto* popUps = S_PopUpController::Instance())
@@ -42,11 +43,14 @@ FirebaseAuthManager* Auth() {
 } // namespace
 
 void S_LobbyUIController::SetLobbyRecord(std::shared_ptr<ILobbyRecord> record) {
-    RecordSlot() = std::move(record);
+    RecordSlot* slot = RunState<RecordSlot>();
+    ERR_RETURN_IF(!slot, "no engine Driver to hold the lobby record");
+    slot->record = std::move(record);
 }
 
 std::shared_ptr<ILobbyRecord> S_LobbyUIController::LobbyRecord() {
-    return RecordSlot();
+    const RecordSlot* slot = RunState<RecordSlot>();
+    return slot ? slot->record : nullptr;
 }
 
 bool S_LobbyUIController::IsPossibleAchievementReward(

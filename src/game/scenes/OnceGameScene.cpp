@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/render/BoxCollider2D.h"
@@ -84,7 +85,7 @@ O_Board_OnceGame* BuildBoard() {
     camera->orthographic = true;
     camera->orthographicSize = 6;
     camera->backgroundColor = Color(0.16f, 0.2f, 0.32f, 1);
-    cam->AddComponent<S_CameraController>();
+    auto* cameraController = cam->AddComponent<S_CameraController>();
 
     GameObject* root = GameObject::Create("Board");
     root->transform()->SetLocalScale({0, 0, 0}); // grows in with InitBoardSize
@@ -103,10 +104,11 @@ O_Board_OnceGame* BuildBoard() {
     back->SetLayer(kBoardBackLayer);
     back->AddComponent<engine::BoxCollider2D>()->size = Vector2{kBoardSpan, kBoardSpan};
     back->AddComponent<O_BoardBack>()->board = board;
+    board->SetCamera(cameraController);
     return board;
 }
 
-S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
+S_UIController_OnceGame* BuildInterface(engine::Transform* canvas, UI_PopUp_GameResult*& result) {
     GameObject* root = GameObject::Create("OnceGameUI", canvas);
     root->AddComponent<engine::RectTransform>()->Stretch();
     root->SetActive(false);
@@ -231,9 +233,13 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
             c->ClickGoLobby();
     };
     // The result and what its retry may lead to; the notices stay above them all.
-    UI_PopUp_GameResult::Create(popUps->transform());
+    result = UI_PopUp_GameResult::Create(popUps->transform());
     UI_PopUp_BuyHeart::Create(popUps->transform(), false);
-    UI_PopUp_Assetless::Create(popUps->transform());
+    // No lobby here: the way to the store opens the store pop-up itself.
+    UI_PopUp_Assetless::Create(popUps->transform())->goStore = [] {
+        if (auto* controller = S_PopUpController::Instance())
+            controller->OpenPopUp("Store", std::any(UI_PopUp_Assetless::kStoreFocusAsset));
+    };
     UI_PopUp_SimpleNotice::Create(popUps->transform());
     UI_PopUp_ButtonNotice::Create(popUps->transform());
     UI_PopUp_DuplicateLogin::Create(popUps->transform());
@@ -254,7 +260,8 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
 
     auto* canvasGo = GameObject::CreateWith<engine::RectTransform>("Canvas");
     canvasGo->AddComponent<engine::Canvas>();
-    S_UIController_OnceGame* ui = BuildInterface(canvasGo->transform());
+    UI_PopUp_GameResult* result = nullptr;
+    S_UIController_OnceGame* ui = BuildInterface(canvasGo->transform(), result);
     // The item controls lie under the interface's touch cover and pop-ups: their layer goes
     // just before the cover.
     GameObject* items = GameObject::Create("ItemControls", ui->transform());
@@ -262,12 +269,14 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
     items->transform()->SetSiblingIndex(ui->notTouchCover->transform()->GetSiblingIndex());
     // Item buttons exist before the flow posts the starting counts.
     float itemX = -360;
+    std::vector<UI_ItemButton*> buttons;
     for (ItemType type : {ItemType::Destroy1Block, ItemType::ChangeColor, ItemType::BlockShuffle,
                           ItemType::DestroyAll1Color, ItemType::Refill}) {
         UI_ItemButton* button =
             UI_ItemButton::Create(items->transform(), type, board, {itemX, -820});
         button->ui = ui;
         ui->itemButtons.push_back(button);
+        buttons.push_back(button);
         itemX += 180;
     }
     UI_ChangeColorPanel* picker = UI_ChangeColorPanel::Create(items->transform(), board);
@@ -286,6 +295,14 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
     flow->SetScreen(ui);
     board->SetFlow(flow);
     board->SetUI(ui);
+    const engine::Ref<S_FlowController_OnceGame> flowLink = flow;
+    for (UI_ItemButton* button : buttons)
+        button->countSpent = [flowLink](ItemType type, int count) {
+            if (S_FlowController_OnceGame* f = flowLink.get())
+                f->UpdateItemCount(type, count);
+        };
+    result->ui = ui;
+    result->flow = flow;
     return flow;
 }
 

@@ -3,11 +3,13 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Driver.h"
 #include "game/core/GlobalFunc.h"
 
 namespace {
 
 TEST(GlobalFunc, UpdateFollowNowAssetComparesCoinsAndGemsOnly) {
+    engine::Driver driver; // holds the reader
     GlobalFunc::SetAssetAmountSource([](AssetType type) -> std::optional<int> {
         switch (type) {
         case AssetType::Coin:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/Engine.h"
+#include "game/core/GlobalFunc.h"
 #include "game/core/L_Singletone.h"
 
 namespace {
@@ -72,6 +75,36 @@ TEST_F(L_SingletoneTest, TheNextInstanceRegistersOnceTheFirstIsGone) {
     // A destroyed instance reads as absent even without a new one.
     engine::DestroyImmediate(inB->gameObject());
     EXPECT_EQ(Manager::Instance(), nullptr);
+}
+
+// The registration and the run's state belong to the Driver: a second engine in one process
+// (a second test world) neither sees nor replaces the first one's.
+TEST_F(L_SingletoneTest, EachDriverKeepsItsOwnInstanceAndState) {
+    auto* first = engine::GameObject::Create("First")->AddComponent<Manager>();
+    GlobalFunc::SetAssetAmountSource([](AssetType) { return std::optional<int>(7); });
+    auto held = [] {
+        std::optional<bool> enough;
+        GlobalFunc::UpdateFollowNowAsset(AssetType::Coin, 5, [&](bool ok) { enough = ok; });
+        return enough;
+    };
+    ASSERT_EQ(held(), std::optional<bool>(true));
+    {
+        engine::Driver second;
+        EXPECT_EQ(Manager::Instance(), nullptr);
+        EXPECT_EQ(held(), std::nullopt);
+        auto* own = engine::GameObject::Create("Second")->AddComponent<Manager>();
+        EXPECT_EQ(Manager::Instance(), own);
+        EXPECT_EQ(Manager::ownAwakes, 2); // not removed as a copy of the first Driver's
+
+        driver.MakeCurrent();
+        EXPECT_EQ(Manager::Instance(), first);
+        second.MakeCurrent();
+        EXPECT_EQ(Manager::Instance(), own);
+    }
+    // The second Driver is gone: the first one is current again, with its own.
+    EXPECT_EQ(Manager::Instance(), first);
+    EXPECT_EQ(held(), std::optional<bool>(true));
+    GlobalFunc::SetAssetAmountSource(nullptr);
 }
 
 } // namespace

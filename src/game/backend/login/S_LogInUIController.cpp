@@ -10,6 +10,7 @@
 #include "game/backend/firebase/FirebaseCoreManager.h"
 #include "game/backend/firebase/M_PlatformLoginManager.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/core/Guard.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
@@ -24,10 +25,10 @@
 
 namespace {
 
-std::shared_ptr<ILaunchRecord>& RecordSlot() {
-    static std::shared_ptr<ILaunchRecord> record;
-    return record;
-}
+// Handed in by the composition root once per run: kept by the run's Driver.
+struct RecordSlot {
+    std::shared_ptr<ILaunchRecord> record;
+};
 
 constexpr const char* kStatusStart = "로비로딩텍스트0";
 constexpr const char* kStatusBackend = "로비로딩텍스트1";
@@ -79,11 +80,14 @@ const char* ToString(S_LogInUIController::LaunchState state) {
 }
 
 void S_LogInUIController::SetLaunchRecord(std::shared_ptr<ILaunchRecord> record) {
-    RecordSlot() = std::move(record);
+    RecordSlot* slot = RunState<RecordSlot>();
+    ERR_RETURN_IF(!slot, "no engine Driver to hold the launch record");
+    slot->record = std::move(record);
 }
 
 std::shared_ptr<ILaunchRecord> S_LogInUIController::LaunchRecord() {
-    return RecordSlot();
+    const RecordSlot* slot = RunState<RecordSlot>();
+    return slot ? slot->record : nullptr;
 }
 
 void S_LogInUIController::Awake() {

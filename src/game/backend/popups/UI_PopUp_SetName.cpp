@@ -4,18 +4,24 @@
 
 #include "engine/ui/InputField.h"
 #include "game/backend/popups/PlayerNameRule.h"
+#include "game/core/Guard.h"
+#include "game/core/RunState.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/marketing/SingularEventData.h"
 
 namespace {
-UI_PopUp_SetName::NameSaver& Saver() {
-    static UI_PopUp_SetName::NameSaver saver;
-    return saver;
-}
+
+// Handed in by the composition root once per run: kept by the run's Driver.
+struct SaverSlot {
+    UI_PopUp_SetName::NameSaver saver;
+};
+
 } // namespace
 
 void UI_PopUp_SetName::SetNameSaver(NameSaver saver) {
-    Saver() = std::move(saver);
+    SaverSlot* slot = RunState<SaverSlot>();
+    ERR_RETURN_IF(!slot, "no engine Driver to hold the name saver");
+    slot->saver = std::move(saver);
 }
 
 void UI_PopUp_SetName::SetName(const std::string& name) {
@@ -42,10 +48,11 @@ void UI_PopUp_SetName::ClickCompletSetName() {
     if (!field || (button && !button->interactable()))
         return;
     // The button's state could be stale if the text was set without a change event.
-    if (!PlayerNameRule::IsValid(field->text()) || !Saver())
+    const SaverSlot* slot = RunState<SaverSlot>();
+    if (!PlayerNameRule::IsValid(field->text()) || !slot || !slot->saver)
         return;
     engine::Ref<UI_PopUp_SetName> self = this;
-    Saver()(field->text(), [self] {
+    slot->saver(field->text(), [self] {
         if (auto* popUp = self.get())
             popUp->SuccessSetName();
     });

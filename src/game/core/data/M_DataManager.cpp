@@ -7,15 +7,17 @@
 #include "engine/services/Application.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Resources.h"
+#include "game/core/Guard.h"
+#include "game/core/RunState.h"
 #include "game/core/record/C_DBUser.h"
 #include "game/tower/records/RoomGridRules.h"
 
 namespace {
 
-M_DataManager::SingularEventDataFactory& Factory() {
-    static M_DataManager::SingularEventDataFactory factory;
-    return factory;
-}
+// Set by the composition root before the managers wake; kept by the run's Driver.
+struct FactorySlot {
+    M_DataManager::SingularEventDataFactory factory;
+};
 
 std::vector<std::string> Split(std::string_view text) {
     std::vector<std::string> parts;
@@ -51,7 +53,9 @@ std::optional<long long> Part(const std::string& text) {
 } // namespace
 
 void M_DataManager::SetSingularEventDataFactory(SingularEventDataFactory factory) {
-    Factory() = std::move(factory);
+    FactorySlot* slot = RunState<FactorySlot>();
+    ERR_RETURN_IF(!slot, "no engine Driver to hold the event data factory");
+    slot->factory = std::move(factory);
 }
 
 C_DBUser* M_DataManager::DBUser() const {
@@ -83,8 +87,8 @@ void M_DataManager::Awake() {
         Debug::LogWarning(line);
     for (const auto& line : sheetReport_.errors)
         Debug::LogError(line);
-    if (Factory())
-        singularEventData = Factory()();
+    if (const FactorySlot* slot = RunState<FactorySlot>(); slot && slot->factory)
+        singularEventData = slot->factory();
 }
 
 void M_DataManager::PrepareSheets() {

@@ -4,19 +4,25 @@
 
 #include "engine/services/Application.h"
 #include "engine/services/Preferences.h"
+#include "game/core/RunState.h"
 #include "game/core/Translate.h"
 
 namespace {
 
+// The manager registered in the current Driver.
+struct Registered {
+    engine::Ref<LanguageManager> instance;
+};
+
 engine::Ref<LanguageManager>& Slot() {
-    static engine::Ref<LanguageManager> instance;
-    return instance;
+    return RunState<Registered>()->instance;
 }
 
 } // namespace
 
 LanguageManager* LanguageManager::Instance() {
-    return Slot().get();
+    Registered* slot = RunState<Registered>();
+    return slot ? slot->instance.get() : nullptr;
 }
 
 LanguageType LanguageManager::FromSystemLanguage(engine::SystemLanguage systemLanguage) {

@@ -6,6 +6,8 @@
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/location/M_LocationManager.h"
 #include "game/core/GlobalFunc.h"
+#include "game/core/Guard.h"
+#include "game/core/RunState.h"
 #include "game/core/VarList.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/RecordClock.h"
@@ -16,10 +18,10 @@
 
 namespace {
 
-C_DBUser::Callback& AlarmHook() {
-    static C_DBUser::Callback hook;
-    return hook;
-}
+// The lobby's hook, kept by the run's Driver so it goes with the lobby's world.
+struct AlarmHookSlot {
+    C_DBUser::Callback hook;
+};
 
 nlohmann::json Pair(const std::string& path, nlohmann::json value) {
     nlohmann::json pairs = nlohmann::json::object();
@@ -448,12 +450,16 @@ void C_DBUser::OnChangeDayDaily() {
 // ---- hooks ------------------------------------------------------------------------------
 
 void C_DBUser::SetAchievementRewardAlarmHook(Callback hook) {
-    AlarmHook() = std::move(hook);
+    AlarmHookSlot* slot = RunState<AlarmHookSlot>();
+    ERR_RETURN_IF(!slot, "no engine Driver to hold the reward alarm hook");
+    slot->hook = std::move(hook);
 }
 
 void C_DBUser::UpdatePossibleAchievementRewardAlarm() {
-    if (AlarmHook())
-        AlarmHook()();
+    // A copy: the hook may replace itself.
+    const AlarmHookSlot* slot = RunState<AlarmHookSlot>();
+    if (Callback hook = slot ? slot->hook : nullptr)
+        hook();
 }
 
 void C_DBUser::InstallRecordReaders() {

@@ -1,23 +1,14 @@
 #include "game/core/record/RecordWriter.h"
 
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/Engine.h"
 #include "game/backend/M_FirebaseManager.h"
+#include "game/core/RunState.h"
 #include "services/cloud/DataPath.h"
 
 namespace {
-
-bool& SaveWanted() {
-    static bool wanted = false;
-    return wanted;
-}
-
-// While waiting changes are staged, saves wait until all of them are in.
-int& Releasing() {
-    static int depth = 0;
-    return depth;
-}
 
 std::string Normalised(const std::string& path) {
     return cloud::datapath::Join(cloud::datapath::Split(path));
@@ -30,9 +21,24 @@ bool BatchInFlight() {
 
 } // namespace
 
+// The bookkeeping of the run's serial values: it belongs to the Driver the record lives in,
+// so a second world never waits for the first one's batches.
+struct RecordWriter::Book {
+    std::unordered_map<std::string, std::shared_ptr<ChainBase>> chains;
+    bool saveWanted = false;
+    // While waiting changes are staged, saves wait until all of them are in.
+    int releasing = 0;
+};
+
+RecordWriter::Book& RecordWriter::RunBook() {
+    Book* book = RunState<Book>();
+    if (!book)
+        throw std::logic_error("RecordWriter: no engine Driver holds the record");
+    return *book;
+}
+
 std::unordered_map<std::string, std::shared_ptr<RecordWriter::ChainBase>>& RecordWriter::Chains() {
-    static std::unordered_map<std::string, std::shared_ptr<ChainBase>> chains;
-    return chains;
+    return RunBook().chains;
 }
 
 std::shared_ptr<RecordWriter::ChainBase>& RecordWriter::Slot(const std::string& path) {
@@ -62,11 +68,11 @@ void RecordWriter::StageCompanion(const std::string& path, std::shared_ptr<const
 }
 
 void RecordWriter::Save() {
-    if (Releasing() > 0 || (WaitingChangeCount() > 0 && BatchInFlight())) {
-        SaveWanted() = true;
+    if (RunBook().releasing > 0 || (WaitingChangeCount() > 0 && BatchInFlight())) {
+        RunBook().saveWanted = true;
         return;
     }
-    SaveWanted() = false;
+    RunBook().saveWanted = false;
     if (M_FirebaseManager* facade = M_FirebaseManager::Instance())
         facade->SaveDataAtOnce(FBDBType::User);
 }
@@ -104,13 +110,13 @@ void RecordWriter::ChainBase::Done() {
     waiting.swap(deferred);
     {
         struct Release {
-            Release() { ++Releasing(); }
-            ~Release() { --Releasing(); }
+            Release() { ++RunBook().releasing; }
+            ~Release() { --RunBook().releasing; }
         } release;
         for (auto& change : waiting)
             change();
     }
-    if (Releasing() == 0 && SaveWanted() && WaitingChangeCount() == 0)
+    if (RunBook().releasing == 0 && RunBook().saveWanted && WaitingChangeCount() == 0)
         Save();
 }
 
@@ -122,7 +128,6 @@ std::size_t RecordWriter::WaitingChangeCount() {
 }
 
 void RecordWriter::Reset() {
-    Chains().clear();
-    SaveWanted() = false;
-    Releasing() = 0;
+    if (Book* book = RunState<Book>())
+        *book = Book{};
 }

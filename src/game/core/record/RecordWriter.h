@@ -106,6 +106,8 @@ private:
         }
         return chain;
     }
+    struct Book;
+    static Book& RunBook();
     static std::unordered_map<std::string, std::shared_ptr<ChainBase>>& Chains();
     static std::shared_ptr<ChainBase>& Slot(const std::string& path);
 };

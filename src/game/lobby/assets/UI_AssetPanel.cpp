@@ -16,7 +16,6 @@
 #include "game/core/record/HeartRegeneration.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/UiBuild.h"
-#include "game/lobby/S_LobbyUIController.h"
 
 using VarnelLibrary::EventSystem::EventManager;
 
@@ -275,10 +274,8 @@ void UI_AssetPanel::ClickBuyHeart() {
 void UI_AssetPanel::ClickBuyAsset() {
     if (!CanTouch())
         return;
-    if (S_LobbyUIController* lobby = S_LobbyUIController::Instance())
-        lobby->ClickBuyAsset();
-    else if (S_PopUpController* popUps = S_PopUpController::Instance())
-        popUps->OpenPopUp("Store", std::any(kStoreFocusAsset));
+    ERR_RETURN_IF(!goStore, "no way to the store set (goStore)");
+    goStore();
 }
 
 namespace {

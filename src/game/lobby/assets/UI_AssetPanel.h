@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     bool isTouchPossible = true;
     bool IsTouchPossible() const { return isTouchPossible; }
     void SetIsTouchPossible(bool value) { isTouchPossible = value; }
+
+    // Opens the store on its currency packs; the scene builder sets it (in the lobby, the
+    // lobby's ClickBuyAsset).
+    std::function<void()> goStore;
 
     // Scene references.
     engine::Ref<engine::Text> nowCoinText, nowGemText, nowHeartText, nowKeyText;

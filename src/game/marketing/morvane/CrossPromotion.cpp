@@ -1,23 +1,32 @@
 #include "game/marketing/morvane/CrossPromotion.h"
 
 #include "engine/Debug.h"
+#include "game/core/RunState.h"
 
 namespace Morvane {
 
-engine::Ref<CrossPromotion>& CrossPromotion::Slot() {
-    static engine::Ref<CrossPromotion> instance;
-    return instance;
-}
+namespace {
+
+// The root registered in the current Driver.
+struct Registered {
+    engine::Ref<CrossPromotion> instance;
+};
+
+} // namespace
 
 CrossPromotion* CrossPromotion::Instance() {
-    return Slot().get();
+    Registered* slot = RunState<Registered>();
+    return slot ? slot->instance.get() : nullptr;
 }
 
 bool CrossPromotion::RegisterInstance() {
-    CrossPromotion* current = Slot().get();
+    Registered* slot = RunState<Registered>();
+    if (!slot)
+        return false;
+    CrossPromotion* current = slot->instance.get();
     if (current && current != this)
         return false;
-    Slot() = this;
+    slot->instance = this;
     return true;
 }
 

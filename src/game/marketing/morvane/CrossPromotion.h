@@ -25,9 +25,6 @@ protected:
 
     // Registers this root unless a live one exists; false for a later copy.
     bool RegisterInstance();
-
-private:
-    static engine::Ref<CrossPromotion>& Slot();
 };
 
 } // namespace Morvane

@@ -1,9 +1,9 @@
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 
+#include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/widgets/S_ResourceTable.h"
-#include "game/lobby/S_LobbyUIController.h"
 
 namespace {
 
@@ -90,8 +90,6 @@ void UI_PopUp_Assetless::ClickGoStore() {
         return;
     isClicked = true;
     ClosePopUp();
-    if (S_LobbyUIController* lobby = S_LobbyUIController::Instance())
-        lobby->ClickBuyAsset();
-    else if (S_PopUpController* popUps = S_PopUpController::Instance())
-        popUps->OpenPopUp("Store", std::any(kStoreFocusAsset));
+    ERR_RETURN_IF(!goStore, "no way to the store set (goStore)");
+    goStore();
 }

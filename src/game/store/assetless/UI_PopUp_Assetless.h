@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -15,6 +16,10 @@ public:
     static constexpr float kDecoDuration = 0.2f;
     // The store's focus on the currency packs.
     static constexpr int kStoreFocusAsset = 0;
+
+    // Opens the store on its currency packs; the scene builder sets it (in the lobby, the
+    // lobby's ClickBuyAsset).
+    std::function<void()> goStore;
 
     engine::Ref<engine::Transform> topDeco; // pops in after the opening
     engine::Ref<engine::Text> contentText;

@@ -347,9 +347,10 @@ void UI_PopUp_BuyHeart::AdsReward(RewardAdsType rewardAdsType) {
 void UI_PopUp_BuyHeart::FlyHearts(int count) {
     if (!isLobby)
         return;
-    S_AssetGainShowController* show = S_AssetGainShowController::Instance();
+    S_AssetGainShowController* show = assetGainShow.get();
+    ERR_RETURN_IF(!show, "no flying icons set (assetGainShow)");
     Transform* from = heartImageTrans.get();
-    if (show && from)
+    if (from)
         show->CreateAssetGainShow(AssetType::Heart, from->position(), count);
 }
 

@@ -11,6 +11,7 @@
 #include "game/marketing/RewardAdsType.h"
 
 class C_DBUser;
+class S_AssetGainShowController;
 
 // "BuyHeart": with no heart left it offers a refill to the heart cap for gems, or one heart
 // for a rewarded video while today's free hearts last; with hearts left it only sends the
@@ -27,6 +28,8 @@ public:
     static constexpr int kVideoIconCount = 1;
 
     bool isLobby = false; // only the lobby has an asset bar for the hearts to fly to
+    // The lobby's flying icons (set by the lobby's builder).
+    engine::Ref<S_AssetGainShowController> assetGainShow;
 
     engine::Ref<engine::Transform> topHeaderTrans, closeButtonTrans, heartImageTrans,
         heartBackgroundBack, heartBackgroundFront, contentText1Trans, contentText2Trans,

@@ -73,6 +73,10 @@ public:
     // Builds the bar and runs its start (one frame, then the settle).
     UI_AssetPanel* Start() {
         bar = UI_AssetPanel::Create(canvas);
+        bar->goStore = [] {
+            S_PopUpController::Instance()->OpenPopUp("Store",
+                                                     std::any(UI_AssetPanel::kStoreFocusAsset));
+        };
         world.driver().Step(0);
         world.driver().Step(0);
         EXPECT_TRUE(world.Settle());

@@ -36,6 +36,10 @@ protected:
         popUps->SetActive(false);
         static_cast<engine::RectTransform*>(popUps->transform())->Stretch();
         assetless = UI_PopUp_Assetless::Create(popUps->transform());
+        assetless->goStore = [] {
+            S_PopUpController::Instance()->OpenPopUp(
+                "Store", std::any(UI_PopUp_Assetless::kStoreFocusAsset));
+        };
         engine::GameObject* storeGo =
             engine::GameObject::CreateWith<engine::RectTransform>("Store", popUps->transform());
         store = storeGo->AddComponent<ProbePopUp>();

@@ -65,6 +65,7 @@ protected:
             assetless = UI_PopUp_Assetless::Create(popUps->transform());
             loading = S_LoadingPanelController::Create(canvasGo->transform());
             show = S_AssetGainShowController::Create(canvasGo->transform(), *bar);
+            popUp->assetGainShow = show;
         });
         engine::SceneManager::LoadScene("BuyHeartScene");
         Step(0.02f, 2);

@@ -15,7 +15,6 @@
 #include "game/puzzle/board/PopTimeline.h"
 #include "game/puzzle/board/items/BoardItems.h"
 #include "game/puzzle/board/once/IOnceBoardServices.h"
-#include "game/puzzle/modes/camera/S_CameraController.h"
 
 using engine::Vector3;
 using VarnelLibrary::EventSystem::EventManager;
@@ -89,9 +88,9 @@ IOnceGameUI* O_Board_OnceGame::UI() {
 }
 
 IPuzzleCamera* O_Board_OnceGame::Camera() {
-    if (IPuzzleCamera* camera = camera_.get())
-        return camera;
-    return S_CameraController::Instance();
+    IPuzzleCamera* camera = camera_.get();
+    ERR_RETURN_IF(!camera, "no camera set (SetCamera); the shake is dropped", nullptr);
+    return camera;
 }
 
 bool O_Board_OnceGame::IsTutorial() {

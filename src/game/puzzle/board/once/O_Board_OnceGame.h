@@ -16,9 +16,8 @@
 // flow saves the unfinished game; when no group is left the rest is swept and
 // the end bonuses are paid.
 //
-// It reports to the scene's flow and interface controllers through the links
-// set by the scene (SetFlow, SetUI), and shakes the scene's camera
-// (S_CameraController unless SetCamera names another).
+// It reports to the scene's flow and interface controllers and shakes the scene's
+// camera through the links the scene builder sets (SetFlow, SetUI, SetCamera).
 class O_Board_OnceGame : public O_Board {
 public:
     // True after a tap on an unfocused block, false after a tap on a focused one.

@@ -128,7 +128,7 @@ void UI_ChangeColorPanel::ClickChangeColor(int targetColor) {
 void UI_ChangeColorPanel::UseItem(ItemType itemType) {
     if (itemType == ItemType::ChangeColor)
         return;
-    S_UIController_OnceGame* screen = ui ? ui.get() : S_UIController_OnceGame::Instance();
-    if (screen)
-        screen->ControlActiveChangeColorPanel(false, engine::Vector3{0, 0, 0}, BlockType::Blue);
+    S_UIController_OnceGame* screen = ui.get();
+    ERR_RETURN_IF(!screen, "no interface set to close the picker (ui)");
+    screen->ControlActiveChangeColorPanel(false, engine::Vector3{0, 0, 0}, BlockType::Blue);
 }

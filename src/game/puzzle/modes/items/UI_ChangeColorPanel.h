@@ -21,7 +21,7 @@ public:
     engine::Ref<O_Board> board;
     engine::Ref<engine::GameObject> rightPanel, leftPanel;
     std::array<engine::Ref<engine::GameObject>, kColorCount> rightColorButtons, leftColorButtons;
-    // The interface that closes the picker; the scene's one when unset.
+    // The interface that closes the picker (set by the scene builder).
     engine::Ref<S_UIController_OnceGame> ui;
 
     // The picker under `parent`, both layouts built, hidden until the board opens it.

@@ -7,7 +7,6 @@
 #include "game/core/Translate.h"
 #include "game/puzzle/board/O_Board.h"
 #include "game/puzzle/board/items/BoardItems.h"
-#include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 
 using VarnelLibrary::EventSystem::EventManager;
@@ -202,23 +201,13 @@ void UI_ItemButton::ReduceItemCount(ItemType reducedType) {
         --itemCount;
         UpdateItemCountText();
     }
-    if (countSpent) {
-        countSpent(itemType, itemCount);
-    } else if (S_FlowController_OnceGame* flow = S_FlowController_OnceGame::Instance()) {
-        flow->UpdateItemCount(itemType, itemCount);
-    }
-}
-
-S_UIController_OnceGame* UI_ItemButton::Interface() const {
-    if (S_UIController_OnceGame* set = ui.get())
-        return set;
-    return S_UIController_OnceGame::Instance();
+    ERR_RETURN_IF(!countSpent, "no receiver set for the spent count (countSpent)");
+    countSpent(itemType, itemCount);
 }
 
 void UI_ItemButton::ControlActiveButton(bool isActive) {
-    S_UIController_OnceGame* screen = Interface();
-    if (!screen)
-        return;
+    S_UIController_OnceGame* screen = ui.get();
+    ERR_RETURN_IF(!screen, "no interface set for the item's description (ui)");
     if (isActive)
         screen->ControlActiveItemDescriptionPanel(true, Translate::Text(DescriptionKey(itemType)));
     else

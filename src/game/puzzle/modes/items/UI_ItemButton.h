@@ -24,7 +24,7 @@ public:
     engine::Ref<engine::Transform> iconImageTrans;
     engine::Ref<engine::Transform> countTextTrans;
     engine::Ref<engine::Text> countText;
-    // The interface showing the item's description; the scene's one when unset.
+    // The interface showing the item's description (set by the scene builder).
     engine::Ref<S_UIController_OnceGame> ui;
     ItemType itemType = ItemType::None;
 
@@ -32,8 +32,8 @@ public:
     bool isNowUsing = false;
     int itemCount = 0;
 
-    // Where a spent count goes (after every use, the free shuffle's too); the one-off flow
-    // controller when unset.
+    // Where a spent count goes (after every use, the free shuffle's too); the scene builder
+    // points it at the one-off flow controller.
     std::function<void(ItemType, int)> countSpent;
 
     // A button with its picture, icon and count under `parent`, bound to ClickButton.
@@ -62,7 +62,6 @@ protected:
 
 private:
     void Listen(bool add);
-    S_UIController_OnceGame* Interface() const;
 
     // Whether this button armed its item last. A shuffle armed by someone else (the
     // free shuffle) is reported spent by the board too, but it uses up no owned item: its

@@ -14,7 +14,6 @@
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_DBUser.h"
 #include "game/core/record/C_Inventory.h"
-#include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 
 namespace {
 
@@ -272,21 +271,12 @@ engine::Routine S_FlowController_OnceGame::CheckPossibleEndGame() {
 // ---- neighbours -----------------------------------------------------------------------
 
 IOnceFlowScreen* S_FlowController_OnceGame::Screen() {
-    if (IOnceFlowScreen* screen = screen_.get())
-        return screen;
-    if (S_UIController_OnceGame* ui = S_UIController_OnceGame::Instance())
-        return ui;
-    if (!reportedNoScreen_) {
-        reportedNoScreen_ = true;
-        Debug::LogWarning("S_FlowController_OnceGame: no interface controller set.");
-    }
-    return nullptr;
+    IOnceFlowScreen* screen = screen_.get();
+    ERR_RETURN_IF(!screen, "no interface controller set (SetScreen)", nullptr);
+    return screen;
 }
 
 bool S_FlowController_OnceGame::IsTutorial() {
-    if (IOnceFlowScreen* screen = Screen())
-        return screen->IsTutorial();
-    if (M_DataManager* data = M_DataManager::Instance())
-        return data->GetTutorialProgress() == TutorialProgress::CreateRoom;
-    return false;
+    IOnceFlowScreen* screen = Screen();
+    return screen && screen->IsTutorial();
 }

@@ -15,7 +15,7 @@
 // pop, adds the coins and keys the board awards, keeps the unfinished game saved
 // on the device (never in the tutorial) and, once the board has ended, waits for
 // the network and opens the result pop-up. It shows nothing itself: the numbers go
-// to the scene's interface controller (SetScreen, else S_UIController_OnceGame).
+// to the interface controller the scene builder sets (SetScreen).
 class S_FlowController_OnceGame : public L_Singletone<S_FlowController_OnceGame>,
                                   public IOnceGameFlow {
 public:
@@ -103,5 +103,4 @@ private:
     engine::Coroutine endRoutine_;
     bool resultOpened_ = false;
     bool ending_ = false;
-    bool reportedNoScreen_ = false;
 };

@@ -172,9 +172,9 @@ void UI_PopUp_GameResult::OnEvent(EVENT_TYPE eventType, engine::Object*, const A
         UpdateAssetAmount(type);
 }
 
-bool UI_PopUp_GameResult::IsTutorial() {
-    const S_UIController_OnceGame* ui = S_UIController_OnceGame::Instance();
-    return ui && ui->isTutorial;
+bool UI_PopUp_GameResult::IsTutorial() const {
+    const S_UIController_OnceGame* screen = ui.get();
+    return screen && screen->isTutorial;
 }
 
 // ---- the result batch -------------------------------------------------------------------
@@ -202,15 +202,15 @@ void UI_PopUp_GameResult::OpenPopUp(const std::any&) {
     ShowKeyGauge(static_cast<float>(keys), true);
 
     result_ = Result{};
-    if (const S_FlowController_OnceGame* flow = S_FlowController_OnceGame::Instance()) {
-        result_.score = flow->NowTotalScore();
-        result_.coin = flow->NowTotalCoin();
-        result_.key = flow->NowTotalKey();
-        result_.popBlockCount = flow->PopBlockCount();
-        for (std::size_t i = 0; i < std::size(kColorKinds); ++i)
-            if (const SecureInt* n = flow->PopColorBlockCount().Find(kColorKinds[i].color))
-                result_.colorCount[i] = *n;
-    }
+    const S_FlowController_OnceGame* game = flow.get();
+    ERR_RETURN_IF(!game, "no flow controller set (flow); no result to write");
+    result_.score = game->NowTotalScore();
+    result_.coin = game->NowTotalCoin();
+    result_.key = game->NowTotalKey();
+    result_.popBlockCount = game->PopBlockCount();
+    for (std::size_t i = 0; i < std::size(kColorKinds); ++i)
+        if (const SecureInt* n = game->PopColorBlockCount().Find(kColorKinds[i].color))
+            result_.colorCount[i] = *n;
     beforeCoinAmount = coins;
     beforeKeyAmount = keys;
     gainCoinAmount = result_.coin;
@@ -467,8 +467,10 @@ engine::Routine UI_PopUp_GameResult::Retry() {
         if (auto* image = heart->gameObject()->GetComponent<engine::Image>())
             engine::Tween::Fade(image, 0.0f, 0.3f).SetTarget(image);
     co_await engine::WaitForSeconds{0.3f};
-    if (S_UIController_OnceGame* ui = S_UIController_OnceGame::Instance())
-        ui->ClickRetry();
+    if (S_UIController_OnceGame* screen = ui.get())
+        screen->ClickRetry();
+    else
+        guard::LogFailure("!screen", "no interface set (ui); the retry goes nowhere");
 }
 
 // ---- rewarded video ---------------------------------------------------------------------
@@ -616,8 +618,10 @@ engine::Routine UI_PopUp_GameResult::GoLobby() {
     StartCoroutine(KeyCor());
     co_await CoinCor();
     co_await engine::WaitForSeconds{0.5f};
-    if (S_UIController_OnceGame* ui = S_UIController_OnceGame::Instance())
-        ui->ClickGoLobby();
+    if (S_UIController_OnceGame* screen = ui.get())
+        screen->ClickGoLobby();
+    else
+        guard::LogFailure("!screen", "no interface set (ui); the way to the lobby goes nowhere");
 }
 
 engine::Routine UI_PopUp_GameResult::CoinCor() {

@@ -16,6 +16,9 @@
 #include "game/core/data/AchievementEnums.h"
 #include "game/marketing/RewardAdsType.h"
 
+class S_FlowController_OnceGame;
+class S_UIController_OnceGame;
+
 // "GameResult": the end of a one-off game. Opening writes the game's result into the
 // player record as one batch (a beaten best score, today's achievement progress, the
 // coins and keys); only once that batch is confirmed does it drop the device's save of the
@@ -23,8 +26,8 @@
 // the player can watch a video for more coins and a key, pay a heart to play again, or go
 // back to the lobby while the earned coins and keys fly into the counters.
 //
-// Reads the scene's S_FlowController_OnceGame and S_UIController_OnceGame through their
-// Instance().
+// Reads the game's totals from the flow controller and changes scene through the interface
+// controller, both linked by the scene builder.
 class UI_PopUp_GameResult : public UI_PopUp {
 public:
     static constexpr const char* kPopUpId = "GameResult";
@@ -33,6 +36,10 @@ public:
     static constexpr const char* kSaveRetryButtonKey = "재시도";
     static constexpr int kCoinIconCount = 10;
     static constexpr int kKeyIconCount = 5;
+
+    // --- scene links (set by the scene builder) ---
+    engine::Ref<S_FlowController_OnceGame> flow;
+    engine::Ref<S_UIController_OnceGame> ui;
 
     // --- scene references ---
     engine::Ref<engine::GameObject> tutorialGoLobbyPanel;
@@ -128,7 +135,7 @@ private:
     void UpdateAssetAmount(AssetType assetType);
     void ShowKeyGauge(float keys, bool updateShown);
     void CollapseAll();
-    static bool IsTutorial();
+    bool IsTutorial() const;
 
     Result result_;
     bool isBestScore_ = false;

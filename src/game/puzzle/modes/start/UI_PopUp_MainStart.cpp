@@ -7,6 +7,7 @@
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
@@ -326,8 +327,10 @@ engine::Routine UI_PopUp_MainStart::MainStartShow() {
             .SetTarget(button);
     }
     PlaySfx(SFX::BlockPop);
-    if (S_LobbyUIController* lobby = S_LobbyUIController::Instance())
-        lobby->ControlActiveTopAssetImage(false, 0.1f);
+    if (S_LobbyUIController* scene = lobby.get())
+        scene->ControlActiveTopAssetImage(false, 0.1f);
+    else
+        guard::LogFailure("!scene", "no lobby set (lobby); its top assets stay");
     co_await engine::WaitForSeconds{0.4f};
     for (Transform* t : {startButtonTrans.get(), heartObjectTrans.get()}) {
         if (!t)

@@ -11,6 +11,7 @@
 #include "game/core/UI_PopUp.h"
 #include "game/puzzle/modes/once/OnceGameRules.h"
 
+class S_LobbyUIController;
 class UI_AssetPanel;
 class UI_ControlScaleOnClick;
 
@@ -23,6 +24,8 @@ public:
     static constexpr const char* kGameSceneName = "OnceGame";
 
     engine::Ref<UI_AssetPanel> assetPanel;
+    // The lobby that hides its top assets as the game starts (set by the scene builder).
+    engine::Ref<S_LobbyUIController> lobby;
     engine::Ref<UI_ControlScaleOnClick> startButtonControlScaleOnClick;
 
     engine::Ref<engine::Text> blueBlockBonusText, greenBlockBonusText, yellowBlockBonusText,

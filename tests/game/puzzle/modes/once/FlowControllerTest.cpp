@@ -367,4 +367,17 @@ TEST_F(OnceFlow, EndSweepSaveKeepsTheScoreBeforeLeftoverBonuses) {
     engine::Application::service().SetReachabilityProbe(nullptr);
 }
 
+// The screen link is the flow's only way to its interface: without it the flow logs the
+// missing link and asks nobody else, not even the data manager's tutorial progress (so a
+// tutorial record does not stop the local save).
+TEST_F(OnceFlow, AnUnsetScreenIsLoggedAndNotLookedUpElsewhere) {
+    data->SetTutorialProgress(TutorialProgress::CreateRoom);
+    flow->SetScreen(static_cast<FakeScreen*>(nullptr));
+    Frames(40);
+    EXPECT_TRUE(screen->scores.empty());
+    EXPECT_TRUE(screen->coins.empty());
+    EXPECT_TRUE(Debug::CaptureContains("no interface controller set"));
+    EXPECT_TRUE(Saved().has_value());
+}
+
 } // namespace

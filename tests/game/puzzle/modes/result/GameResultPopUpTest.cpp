@@ -78,6 +78,9 @@ protected:
         loading = S_LoadingPanelController::Create(canvasGo->transform());
         flow = engine::GameObject::Create("Flow")->AddComponent<S_FlowController_OnceGame>();
         ui = engine::GameObject::Create("Interface")->AddComponent<S_UIController_OnceGame>();
+        flow->SetScreen(ui);
+        popUp->flow = flow;
+        popUp->ui = ui;
     }
 
     // A fresh scene with the game's totals, `keys` keys held and today's daily kinds.
