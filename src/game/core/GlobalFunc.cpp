@@ -22,7 +22,7 @@ void GlobalFunc::UpdateFollowNowAsset(AssetType _type, int _requireAmount,
                                       const std::function<void(bool)>& _callBack) {
     if (_type != AssetType::Coin && _type != AssetType::Gem)
         return;
-    const SourceSlot* slot = RunState<SourceSlot>();
+    const SourceSlot* slot = FindRunState<SourceSlot>();
     if (!slot || !slot->source)
         return;
     std::optional<int> held = slot->source(_type);

@@ -4,13 +4,19 @@
 
 // How the game's parts reach each other; one rule for every scene:
 // - A scene's parts reach their neighbours through links (SceneLink, engine::Ref, callbacks)
-//   that the scene builder sets (src/game/scenes/*.cpp, src/game/lobby/LobbyScene.cpp). A
-//   scene controller (S_UIController_OnceGame, S_FlowController_OnceGame, S_CameraController,
+//   that the scene builders set (src/game/scenes/, LobbyScene.cpp). A scene controller
+//   (S_UIController_OnceGame, S_FlowController_OnceGame, S_CameraController,
 //   S_LobbyUIController, S_AssetGainShowController) is never looked up by its neighbours;
 //   its Instance() is left for code outside the scene, such as tests and tools.
-// - A manager that lives for the run registers in the current engine Driver; its Instance()
-//   is a shim over that registration. State that lives for the run (readers, records handed
-//   in by the composition root) is per-Driver too (RunState), never a process static.
+// - A manager that lives for the run (M_*, EventManager, LanguageManager, the backend
+//   managers) registers in the current engine Driver; its Instance() is a shim over that
+//   registration. State that lives for the run (readers, records handed in by the
+//   composition root, the record writer's bookkeeping) is per-Driver too (RunState), never a
+//   process static.
+// - Three scene services serve whatever scene is current, for its parts and for the run-long
+//   managers alike, and are reached through Instance() the same way: the pop-up registry
+//   (S_PopUpController), the screen cover (S_LoadingPanelController) and the picture table
+//   (S_ResourceTable). Each scene makes its own; the old one goes with its scene.
 // - No fallbacks: a missing link is an error logged with ERR_RETURN_IF (Guard.h), not a
 //   second lookup somewhere else.
 //
@@ -29,7 +35,7 @@ public:
     // The registered instance, or null before the first one, once it is destroyed, or
     // while no Driver exists.
     static T* Instance() {
-        Registered* slot = RunState<Registered>();
+        const Registered* slot = FindRunState<Registered>();
         return slot ? slot->instance.get() : nullptr;
     }
 

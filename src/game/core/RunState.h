@@ -7,10 +7,16 @@
 //   struct NameSaverSlot { UI_PopUp_SetName::NameSaver saver; };
 //   if (NameSaverSlot* slot = RunState<NameSaverSlot>()) slot->saver = std::move(saver);
 //
-// Null only while no Driver exists; a first use makes the state (default constructed).
+// RunState is null only while no Driver exists; a first use makes the state (default
+// constructed). FindRunState only looks: null too while nothing has made the state yet.
 #include "engine/Driver.h"
 
 template <class T> T* RunState() {
     engine::Driver* driver = engine::Driver::Current();
     return driver ? &driver->service<T>() : nullptr;
+}
+
+template <class T> T* FindRunState() {
+    const engine::Driver* driver = engine::Driver::Current();
+    return driver ? driver->FindService<T>() : nullptr;
 }

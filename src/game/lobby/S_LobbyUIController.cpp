@@ -49,7 +49,7 @@ void S_LobbyUIController::SetLobbyRecord(std::shared_ptr<ILobbyRecord> record) {
 }
 
 std::shared_ptr<ILobbyRecord> S_LobbyUIController::LobbyRecord() {
-    const RecordSlot* slot = RunState<RecordSlot>();
+    const RecordSlot* slot = FindRunState<RecordSlot>();
     return slot ? slot->record : nullptr;
 }
 

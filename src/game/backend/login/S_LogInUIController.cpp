@@ -86,7 +86,7 @@ void S_LogInUIController::SetLaunchRecord(std::shared_ptr<ILaunchRecord> record)
 }
 
 std::shared_ptr<ILaunchRecord> S_LogInUIController::LaunchRecord() {
-    const RecordSlot* slot = RunState<RecordSlot>();
+    const RecordSlot* slot = FindRunState<RecordSlot>();
     return slot ? slot->record : nullptr;
 }
 

@@ -48,7 +48,7 @@ void UI_PopUp_SetName::ClickCompletSetName() {
     if (!field || (button && !button->interactable()))
         return;
     // The button's state could be stale if the text was set without a change event.
-    const SaverSlot* slot = RunState<SaverSlot>();
+    const SaverSlot* slot = FindRunState<SaverSlot>();
     if (!PlayerNameRule::IsValid(field->text()) || !slot || !slot->saver)
         return;
     engine::Ref<UI_PopUp_SetName> self = this;

@@ -87,7 +87,7 @@ void M_DataManager::Awake() {
         Debug::LogWarning(line);
     for (const auto& line : sheetReport_.errors)
         Debug::LogError(line);
-    if (const FactorySlot* slot = RunState<FactorySlot>(); slot && slot->factory)
+    if (const FactorySlot* slot = FindRunState<FactorySlot>(); slot && slot->factory)
         singularEventData = slot->factory();
 }
 

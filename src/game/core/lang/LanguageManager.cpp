@@ -21,7 +21,7 @@ engine::Ref<LanguageManager>& Slot() {
 } // namespace
 
 LanguageManager* LanguageManager::Instance() {
-    Registered* slot = RunState<Registered>();
+    const Registered* slot = FindRunState<Registered>();
     return slot ? slot->instance.get() : nullptr;
 }
 

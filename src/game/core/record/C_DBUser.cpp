@@ -457,7 +457,7 @@ void C_DBUser::SetAchievementRewardAlarmHook(Callback hook) {
 
 void C_DBUser::UpdatePossibleAchievementRewardAlarm() {
     // A copy: the hook may replace itself.
-    const AlarmHookSlot* slot = RunState<AlarmHookSlot>();
+    const AlarmHookSlot* slot = FindRunState<AlarmHookSlot>();
     if (Callback hook = slot ? slot->hook : nullptr)
         hook();
 }

@@ -128,6 +128,6 @@ std::size_t RecordWriter::WaitingChangeCount() {
 }
 
 void RecordWriter::Reset() {
-    if (Book* book = RunState<Book>())
+    if (Book* book = FindRunState<Book>())
         *book = Book{};
 }

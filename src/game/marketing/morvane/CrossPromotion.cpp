@@ -15,7 +15,7 @@ struct Registered {
 } // namespace
 
 CrossPromotion* CrossPromotion::Instance() {
-    Registered* slot = RunState<Registered>();
+    const Registered* slot = FindRunState<Registered>();
     return slot ? slot->instance.get() : nullptr;
 }
 

@@ -20,13 +20,6 @@ namespace {
 constexpr BlockType kColorOrder[] = {BlockType::Blue, BlockType::Red, BlockType::Yellow,
                                      BlockType::Green, BlockType::Purple};
 
-C_OnGoingOnceGame& OnGoingSave() {
-    static C_OnGoingOnceGame fallback; // stateless: the save lives in the preferences
-    if (C_DBUser* user = M_DataManager::CurrentUser(); user && user->onGoingOnceGameData)
-        return *user->onGoingOnceGameData;
-    return fallback;
-}
-
 } // namespace
 
 // ---- scene start ----------------------------------------------------------------------
@@ -34,9 +27,8 @@ C_OnGoingOnceGame& OnGoingSave() {
 void S_FlowController_OnceGame::Start() {
     if (M_GameManager* game = M_GameManager::Instance())
         game->isBackFromPuzzle = true;
-    C_OnGoingOnceGame& save = OnGoingSave();
-    if (save.IsHaveOnGoingGame()) {
-        if (std::optional<OnGoingOnceGame> game = save.LoadOnGoingGame()) {
+    if (onGoingSave_.IsHaveOnGoingGame()) {
+        if (std::optional<OnGoingOnceGame> game = onGoingSave_.LoadOnGoingGame()) {
             LoadStage(*game);
             return;
         }
@@ -236,8 +228,8 @@ void S_FlowController_OnceGame::SaveOnGoingGame() {
     // During the end sweep the save keeps the score from before the leftover bonuses:
     // resuming it sweeps the same blocks again.
     const int score = board->ScoreBeforeSweep().value_or(nowTotalScore);
-    OnGoingSave().SaveOnGoingGame(0, score, board->BlockList(), itemCount, popBlockCount,
-                                  popColorBlockCount, nowTotalCoin, nowTotalKey);
+    onGoingSave_.SaveOnGoingGame(0, score, board->BlockList(), itemCount, popBlockCount,
+                                 popColorBlockCount, nowTotalCoin, nowTotalKey);
 }
 
 // ---- the end --------------------------------------------------------------------------

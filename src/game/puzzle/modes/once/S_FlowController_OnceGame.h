@@ -100,6 +100,9 @@ private:
     void PostItemCount();
 
     SceneLink<IOnceFlowScreen> screen_;
+    // The device's save of the unfinished game: it lives in the preferences, not in the
+    // account, so the flow needs no record to reach it.
+    C_OnGoingOnceGame onGoingSave_;
     engine::Coroutine endRoutine_;
     bool resultOpened_ = false;
     bool ending_ = false;

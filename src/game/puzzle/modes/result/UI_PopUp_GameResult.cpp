@@ -190,6 +190,8 @@ void UI_PopUp_GameResult::OpenPopUp(const std::any&) {
         Debug::LogError("UI_PopUp_GameResult: no player record to write the result into.");
         return;
     }
+    const S_FlowController_OnceGame* game = flow.get();
+    ERR_RETURN_IF(!game, "no flow controller set (flow); no result to write");
 
     SetActive(tutorialGoLobbyPanel, IsTutorial());
 
@@ -202,8 +204,6 @@ void UI_PopUp_GameResult::OpenPopUp(const std::any&) {
     ShowKeyGauge(static_cast<float>(keys), true);
 
     result_ = Result{};
-    const S_FlowController_OnceGame* game = flow.get();
-    ERR_RETURN_IF(!game, "no flow controller set (flow); no result to write");
     result_.score = game->NowTotalScore();
     result_.coin = game->NowTotalCoin();
     result_.key = game->NowTotalKey();
