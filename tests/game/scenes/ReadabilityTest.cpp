@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/sdl/Frontend.h"
+#include "game/art/GameArt.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -48,7 +49,7 @@ protected:
         o.offscreen = true;
         o.width = 540;
         o.height = 960;
-        frontend = std::make_unique<engine::sdl::Frontend>(o);
+        frontend = std::make_unique<engine::sdl::Frontend>(o, art::GamePictures());
         std::string error;
         ASSERT_TRUE(frontend->Open(error)) << error;
         frontend->Attach(driver);

@@ -5,21 +5,12 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::sdl {
+#include "engine/render/PictureSource.h"
 
-// Nine-slice insets in pixels; all zero for a picture that is simply stretched.
-struct SpriteBorder {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-};
+namespace art {
 
-struct SpriteImage {
-    std::string name;
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba; // straight alpha, row by row
-    SpriteBorder border;
-    float pixelsPerUnit = 100.0f; // world size = pixels / pixelsPerUnit
-};
+using engine::SpriteBorder;
+using engine::SpriteImage;
 
 // The game's pictures, drawn by code as flat vector shapes in one palette. Names are fixed
 // (Names()), plus two families drawn from their id: "Furniture_<id>" (item thumbnails) and
@@ -35,4 +26,4 @@ public:
     static std::optional<SpriteImage> Describe(std::string_view name);
 };
 
-} // namespace engine::sdl
+} // namespace art

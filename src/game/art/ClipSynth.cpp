@@ -1,10 +1,12 @@
-#include "engine/audio/ClipSynth.h"
+#include "game/art/ClipSynth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace engine {
+namespace art {
+
+using engine::AudioClip;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -582,4 +584,4 @@ AudioClipPtr ClipSynth::Make(std::string_view name) {
     return nullptr;
 }
 
-} // namespace engine
+} // namespace art

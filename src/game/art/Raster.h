@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-namespace engine::sdl {
+namespace art {
 
 struct Vec2f {
     float x = 0, y = 0;
@@ -69,4 +69,4 @@ private:
     std::vector<float> px_; // premultiplied RGBA
 };
 
-} // namespace engine::sdl
+} // namespace art

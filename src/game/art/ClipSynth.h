@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace art {
+
+using engine::AudioClipPtr;
 
 // The game's sounds, made by code: short tones and chords for each effect and two looping
 // tunes ("Lobby", "InGame"). The effect names are the game's effect names ("BlockPop",
@@ -21,4 +23,4 @@ public:
     static AudioClipPtr Make(std::string_view name);
 };
 
-} // namespace engine
+} // namespace art

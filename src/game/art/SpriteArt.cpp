@@ -1,13 +1,13 @@
-#include "engine/sdl/SpriteArt.h"
+#include "game/art/SpriteArt.h"
 
-#include "engine/sdl/Raster.h"
+#include "game/art/Raster.h"
 
 #include <array>
 #include <cmath>
 #include <functional>
 #include <map>
 
-namespace engine::sdl {
+namespace art {
 namespace {
 
 using namespace shape;
@@ -1328,4 +1328,4 @@ std::optional<SpriteImage> SpriteArt::Draw(std::string_view name) {
     return img;
 }
 
-} // namespace engine::sdl
+} // namespace art

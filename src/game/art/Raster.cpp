@@ -1,9 +1,9 @@
-#include "engine/sdl/Raster.h"
+#include "game/art/Raster.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::sdl {
+namespace art {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -280,4 +280,4 @@ std::vector<uint8_t> Raster::ToRgba8() const {
     return out;
 }
 
-} // namespace engine::sdl
+} // namespace art

@@ -1,5 +1,5 @@
-#include "engine/sdl/Raster.h"
-#include "engine/sdl/SpriteArt.h"
+#include "game/art/Raster.h"
+#include "game/art/SpriteArt.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using engine::sdl::SpriteArt;
-using engine::sdl::SpriteImage;
+using art::SpriteArt;
+using art::SpriteImage;
 
 struct Px {
     int r, g, b, a;
@@ -145,8 +145,8 @@ TEST(SpriteArt, FamiliesAreDrawnFromTheirId) {
 }
 
 TEST(Raster, EdgesAreAntialiasedAndTransparentPixelsCarryNeighbourColour) {
-    engine::sdl::Raster r(32, 32, 32);
-    r.Fill(engine::sdl::shape::Circle({16, 16}, 10), engine::sdl::Rgba::Hex(0x3D8CF0));
+    art::Raster r(32, 32, 32);
+    r.Fill(art::shape::Circle({16, 16}, 10), art::Rgba::Hex(0x3D8CF0));
     const auto bytes = r.ToRgba8();
     auto alpha = [&](int x, int y) { return bytes[(y * 32 + x) * 4 + 3]; };
     EXPECT_EQ(alpha(16, 16), 255);
