@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <map>
 
-#include "../backend/login/LaunchWorld.h"
+#include "../login/LaunchWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiActions.h"
-#include "game/backend/popups/UI_PopUp_SetName.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_DBUser.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/login/popups/UI_PopUp_SetName.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/M_DataManager.h"
 
 namespace launchtest {
 namespace {

@@ -9,6 +9,7 @@
 #include "game/core/AssetType.h"
 #include "game/core/CoroutineHandler.h"
 #include "game/core/EVENT_TYPE.h"
+#include "game/core/LobbyLinks.h"
 
 class C_AssetData;
 
@@ -17,7 +18,7 @@ class C_AssetData;
 // It also settles the hearts that regenerated while nobody watched, at its start and when
 // the app resumes, and runs the countdown on a host object of its own so that hiding the
 // bar does not stop regeneration.
-class UI_AssetPanel : public engine::Component {
+class UI_AssetPanel : public engine::Component, public IAssetBar {
 public:
     static constexpr const char* kFullText = "FULL";
     // The store's focus on the currency packs.
@@ -25,7 +26,7 @@ public:
 
     bool isTouchPossible = true;
     bool IsTouchPossible() const { return isTouchPossible; }
-    void SetIsTouchPossible(bool value) { isTouchPossible = value; }
+    void SetIsTouchPossible(bool value) override { isTouchPossible = value; }
 
     // Scene references.
     engine::Ref<engine::Text> nowCoinText, nowGemText, nowHeartText, nowKeyText;

@@ -3,7 +3,6 @@
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/widgets/S_ResourceTable.h"
-#include "game/lobby/S_LobbyUIController.h"
 
 namespace {
 
@@ -90,8 +89,8 @@ void UI_PopUp_Assetless::ClickGoStore() {
         return;
     isClicked = true;
     ClosePopUp();
-    if (S_LobbyUIController* lobby = S_LobbyUIController::Instance())
-        lobby->ClickBuyAsset();
+    if (ILobbyScreen* screen = lobby.get())
+        screen->ClickBuyAsset();
     else if (S_PopUpController* popUps = S_PopUpController::Instance())
         popUps->OpenPopUp("Store", std::any(kStoreFocusAsset));
 }

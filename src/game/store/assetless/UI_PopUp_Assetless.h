@@ -5,6 +5,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/AssetType.h"
+#include "game/core/LobbyLinks.h"
+#include "game/core/SceneLink.h"
 #include "game/core/UI_PopUp.h"
 
 // "Assetless": a paid action found too little of a currency. Names the missing currency
@@ -20,6 +22,8 @@ public:
     engine::Ref<engine::Text> contentText;
     engine::Ref<engine::Image> assetImage;
     bool isClicked = false; // one button press per opening
+    // Linked by the lobby's scene builder; elsewhere the store opens here.
+    SceneLink<ILobbyScreen> lobby;
 
     // `sendData` is the AssetType that is short; anything else shows the pop-up as it was.
     void OpenPopUp(const std::any& sendData = {}) override;
