@@ -10,10 +10,14 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiActions.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
+#include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
+#include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/heart/UI_PopUp_BuyHeart.h"
 
 namespace launchtest {
 namespace {
@@ -101,6 +105,27 @@ TEST(LobbyStart, TheAssetBarFadesAllButItsListedGraphics) {
         SCOPED_TRACE(g->gameObject()->name());
         EXPECT_FLOAT_EQ(shown(g), kept(g) ? own[g] : 0.0f);
     }
+}
+
+// The pop-ups of the layers below reach the lobby's screen, bar and burst only through the
+// links the lobby's builder sets; one left out would quietly do without.
+TEST(LobbyStart, ThePopUpsFromBelowAreLinkedToTheLobbysScreen) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "links");
+    EnterLobby(world, TutorialProgress::MainGamePlay);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    auto* mainStart = dynamic_cast<UI_PopUp_MainStart*>(popUps->Find("MainStart"));
+    auto* buyHeart = dynamic_cast<UI_PopUp_BuyHeart*>(popUps->Find("BuyHeart"));
+    auto* assetless = dynamic_cast<UI_PopUp_Assetless*>(popUps->Find("Assetless"));
+    ASSERT_TRUE(mainStart && buyHeart && assetless);
+    ILobbyScreen* lobby = S_LobbyUIController::Instance();
+    IAssetBar* bar = engine::FindObjectOfType<UI_AssetPanel>();
+    IAssetGainShow* burst = S_AssetGainShowController::Instance();
+    ASSERT_TRUE(lobby && bar && burst);
+    EXPECT_EQ(mainStart->lobby.get(), lobby);
+    EXPECT_EQ(mainStart->assetPanel.get(), bar);
+    EXPECT_EQ(assetless->lobby.get(), lobby);
+    EXPECT_EQ(buyHeart->assetGainShow.get(), burst);
 }
 
 TEST(LobbyStart, ANameThatFollowsTheRuleIsSavedAndClosesTheEntry) {
