@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderList.h"
 #include "engine/sdl/Frontend.h"
@@ -32,9 +33,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiActions.h"
 #include "engine/ui/UiDrawList.h"
-#include "game/backend/login/S_LogInUIController.h"
+#include "game/art/GameArt.h"
 #include "game/core/S_PopUpController.h"
-#include "game/core/data/M_DataManager.h"
+#include "game/login/S_LogInUIController.h"
+#include "game/player/M_DataManager.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/scenes/GameScenes.h"
 #include "server/Server.h"
@@ -113,11 +115,12 @@ void BM_OffscreenBootLobbyAndGame(benchmark::State& state) {
         engine::Services::UsePersistentDataFolder(home.path() / "client");
         const char* args[] = {"bench", "--offscreen", "--mute"};
         auto options = engine::sdl::LaunchOptions::Parse(3, args, &error);
-        engine::sdl::Frontend frontend(*options);
+        engine::sdl::Frontend frontend(*options, art::GamePictures());
         if (!frontend.Open(error)) {
             state.SkipWithError(error.c_str());
             return;
         }
+        driver.service<engine::Audio>().SetClipSource(art::GameClips());
         frontend.Attach(driver);
         // The engine's own share of each frame: from the first input hook to the last render
         // hook; the rest of a frame is the front end's (events, painting, presenting).

@@ -20,20 +20,22 @@
 
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "engine/audio/Audio.h"
 #include "engine/sdl/Frontend.h"
 #include "engine/sdl/LaunchOptions.h"
 #include "engine/services/Application.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
-#include "game/backend/login/S_LogInUIController.h"
+#include "game/art/GameArt.h"
 #include "game/core/CustomUtil.h"
 #include "game/core/S_PopUpController.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_AssetData.h"
-#include "game/core/record/C_DBUser.h"
+#include "game/login/S_LogInUIController.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/M_DataManager.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
-#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 #include "game/scenes/GameScenes.h"
 #include "server/Server.h"
 #include "support/bot/OnceGameBot.h"
@@ -248,11 +250,12 @@ int main(int argc, char** argv) {
         }
         engine::Services::Configure(*settings);
         engine::Services::UsePersistentDataFolder(home / "client");
-        engine::sdl::Frontend frontend(*options);
+        engine::sdl::Frontend frontend(*options, art::GamePictures());
         if (!frontend.Open(error)) {
             std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
             return 3;
         }
+        driver.service<engine::Audio>().SetClipSource(art::GameClips());
         frontend.Attach(driver);
         RegisterGameScenes(&engine::Services::settings());
         engine::SceneManager::LoadScene(0);

@@ -4,6 +4,7 @@
 #include "engine/Debug.h"
 #include "engine/Driver.h"
 #include "engine/SceneManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/sdl/Frontend.h"
 #include "engine/sdl/Gallery.h"
 #include "engine/sdl/LaunchOptions.h"
@@ -11,6 +12,7 @@
 #include "engine/services/DataFolders.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
+#include "game/art/GameArt.h"
 #include "server/Server.h"
 
 #if __has_include("game/scenes/GameScenes.h")
@@ -192,7 +194,7 @@ int main(int argc, char** argv) {
     server::Server embedded;
     std::optional<engine::sdl::Frontend> frontend;
     auto openFrontend = [&]() -> engine::sdl::Frontend* {
-        frontend.emplace(*options);
+        frontend.emplace(*options, art::GamePictures());
         std::string why;
         if (frontend->Open(why))
             return &*frontend;
@@ -245,6 +247,8 @@ int main(int argc, char** argv) {
         return kBadCommandLine;
     }
     engine::Services::Configure(std::move(*pointed));
+    // Before Attach, which prepares the sounds when they are audible.
+    driver.service<engine::Audio>().SetClipSource(art::GameClips());
     frontend->Attach(driver);
 
     bool haveGame = false;

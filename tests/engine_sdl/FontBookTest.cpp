@@ -1,5 +1,6 @@
 #include "engine/sdl/FontBook.h"
 #include "engine/sdl/TextureBank.h"
+#include "game/art/GameArt.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -127,7 +128,7 @@ TEST_F(Fonts, TextLinesAreKeptWithinTheBudget) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     {
-        engine::sdl::TextureBank bank(renderer, book.get());
+        engine::sdl::TextureBank bank(renderer, book.get(), art::GamePictures());
         const engine::sdl::TextureBank::Entry* last = nullptr;
         std::string newest;
         std::size_t biggest = 0, made = 0;

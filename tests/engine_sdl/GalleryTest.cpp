@@ -2,10 +2,12 @@
 #include "engine/Driver.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/sdl/Frontend.h"
 #include "engine/ui/RectTransform.h"
+#include "game/art/GameArt.h"
 #include "support/TempDir.h"
 
 #include <SDL2/SDL_image.h>
@@ -48,9 +50,10 @@ protected:
         o.offscreen = true;
         o.width = width;
         o.height = height;
-        frontend = std::make_unique<Frontend>(o);
+        frontend = std::make_unique<Frontend>(o, art::GamePictures());
         std::string error;
         ASSERT_TRUE(frontend->Open(error)) << error;
+        driver.service<engine::Audio>().SetClipSource(art::GameClips());
         frontend->Attach(driver);
         engine::sdl::RegisterGalleryScene();
         ASSERT_TRUE(engine::SceneManager::LoadScene(engine::sdl::kGalleryScene));

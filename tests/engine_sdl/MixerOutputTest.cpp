@@ -1,5 +1,6 @@
 #include "engine/sdl/MixerOutput.h"
 #include "engine/audio/Audio.h"
+#include "game/art/GameArt.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ protected:
 
 TEST_F(MixerOnDummyDevice, ConvertsEachClipAndPitchOnce) {
     engine::Audio audio;
+    audio.SetClipSource(art::GameClips());
     {
         MixerOutput mixer;
         ASSERT_TRUE(mixer.isOpen()) << mixer.error();
@@ -86,6 +88,7 @@ TEST_F(MixerOnDummyDevice, ConvertsEachClipAndPitchOnce) {
 TEST(MixerWithoutDevice, StaysSilentAndHarmless) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
     engine::Audio audio;
+    audio.SetClipSource(art::GameClips());
     MixerOutput mixer;
     EXPECT_FALSE(mixer.isOpen());
     EXPECT_FALSE(mixer.error().empty());

@@ -2,7 +2,6 @@
 
 #include "engine/Driver.h"
 #include "engine/Time.h"
-#include "engine/audio/ClipSynth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +16,7 @@ Audio& Audio::Get() {
     return detached;
 }
 
-Audio::Audio()
-    : provider_([](std::string_view name) { return ClipSynth::Make(name); }),
-      clock_([] { return Time::realtimeSinceStartup(); }) {}
+Audio::Audio() : clock_([] { return Time::realtimeSinceStartup(); }) {}
 
 Audio::~Audio() {
     // The clip in the making finishes; the rest are left.
@@ -62,14 +59,18 @@ AudioClipPtr Audio::Clip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) {
         return it->second;
     }
-    if (!provider_) {
+    if (!source_) {
         return nullptr;
     }
-    AudioClipPtr clip = provider_(name);
+    AudioClipPtr clip = source_->Make(name);
     if (clip) {
         clips_.emplace(std::string(name), clip);
     }
     return clip;
+}
+
+std::vector<std::string> Audio::ClipNames() const {
+    return source_ ? source_->Names() : std::vector<std::string>{};
 }
 
 double Audio::Now() const {

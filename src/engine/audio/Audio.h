@@ -2,6 +2,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipSource.h"
 
 #include <atomic>
 #include <functional>
@@ -32,12 +33,13 @@ public:
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    // Clips. Clip() answers a registered clip, else asks the provider (by default the game's
-    // synthesized clips, made once on first use), else null.
+    // Clips. Clip() answers a registered clip, else asks the clip source (the game's, made
+    // once on first use and kept), else null. Without a source only added clips exist.
     void AddClip(AudioClipPtr clip);
     AudioClipPtr Clip(std::string_view name);
-    using ClipProvider = std::function<AudioClipPtr(std::string_view)>;
-    void SetClipProvider(ClipProvider provider) { provider_ = std::move(provider); }
+    void SetClipSource(std::shared_ptr<const ClipSource> source) { source_ = std::move(source); }
+    // What the source can make; empty without one.
+    std::vector<std::string> ClipNames() const;
     // Makes the named clips' samples on a worker thread, one after the other, so the first
     // play of each need not wait for them (a play that comes first makes its own clip, or
     // waits for the worker to finish it). For when the sound is audible: a muted or headless
@@ -62,7 +64,7 @@ public:
 
 private:
     std::map<std::string, AudioClipPtr, std::less<>> clips_;
-    ClipProvider provider_;
+    std::shared_ptr<const ClipSource> source_;
     std::function<double()> clock_;
     AudioOutput* output_ = nullptr;
     int nextVoice_ = 0;

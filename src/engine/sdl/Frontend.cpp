@@ -5,7 +5,6 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/ClipSynth.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/SpriteCatalog.h"
@@ -15,7 +14,6 @@
 #include "engine/sdl/ImageCodec.h"
 #include "engine/sdl/MixerOutput.h"
 #include "engine/sdl/Painter.h"
-#include "engine/sdl/SpriteArt.h"
 #include "engine/sdl/TextureBank.h"
 #include "engine/services/Application.h"
 #include "engine/services/ApplicationService.h"
@@ -39,8 +37,8 @@ namespace {
 constexpr double kOffscreenStep = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
 
-std::optional<SpriteMetrics> DescribeSprite(std::string_view name) {
-    std::optional<SpriteImage> img = SpriteArt::Describe(name);
+std::optional<SpriteMetrics> DescribeSprite(const PictureSource& pictures, std::string_view name) {
+    std::optional<SpriteImage> img = pictures.Describe(name);
     if (!img) {
         return std::nullopt;
     }
@@ -54,7 +52,8 @@ std::optional<SpriteMetrics> DescribeSprite(std::string_view name) {
 
 } // namespace
 
-Frontend::Frontend(LaunchOptions options) : options_(std::move(options)) {}
+Frontend::Frontend(LaunchOptions options, const PictureSource& pictures)
+    : options_(std::move(options)), pictures_(pictures) {}
 
 Frontend::~Frontend() {
     Detach();
@@ -163,7 +162,7 @@ bool Frontend::Open(std::string& error) {
             mixer_.reset();
         }
     }
-    bank_ = std::make_unique<TextureBank>(renderer_, fonts_.get());
+    bank_ = std::make_unique<TextureBank>(renderer_, fonts_.get(), pictures_);
     painter_ = std::make_unique<Painter>(renderer_, *bank_);
     UpdateGeometry();
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -192,7 +191,8 @@ void Frontend::Attach(Driver& driver) {
             },
             [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     }
-    SpriteCatalog::Current().SetLookup(DescribeSprite);
+    SpriteCatalog::Current().SetLookup(
+        [pictures = &pictures_](std::string_view name) { return DescribeSprite(*pictures, name); });
     FontBook* fonts = fonts_.get();
     TextMetrics& metrics = TextMetrics::Current();
     metrics.SetMeasure([fonts](std::string_view utf8, int size, bool bold) {
@@ -202,10 +202,7 @@ void Frontend::Attach(Driver& driver) {
     Audio::Get().SetOutput(mixer_.get());
     if (mixer_) {
         // Audible: make the game's sounds off the main thread before they are first played.
-        std::vector<std::string> names = ClipSynth::EffectNames();
-        const auto& music = ClipSynth::MusicNames();
-        names.insert(names.end(), music.begin(), music.end());
-        Audio::Get().PrepareInBackground(names);
+        Audio::Get().PrepareInBackground(Audio::Get().ClipNames());
     }
     InstallImageCodec();
     mapper_.SetTextFocusQuery([] {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/PictureSource.h"
 #include "engine/render/RenderList.h"
 #include "engine/sdl/EventMapper.h"
 #include "engine/sdl/LaunchOptions.h"
@@ -30,14 +31,15 @@ class TextureBank;
 // Driver, steps it and draws its render and interface lists.
 //
 //   engine::Driver driver;
-//   engine::sdl::Frontend frontend(options);
+//   engine::sdl::Frontend frontend(options, pictures);  // the game's PictureSource
 //   if (!frontend.Open(error)) ...            // no display: say so and exit
 //   frontend.Attach(driver);                  // screen size, fonts, sprites, sound
 //   engine::SceneManager::LoadScene("Gallery");
 //   return frontend.Run(driver, options.frames);
 class Frontend {
 public:
-    explicit Frontend(LaunchOptions options);
+    // `pictures` (the game's) must outlive the front end.
+    Frontend(LaunchOptions options, const PictureSource& pictures);
     ~Frontend();
     Frontend(const Frontend&) = delete;
     Frontend& operator=(const Frontend&) = delete;
@@ -90,6 +92,7 @@ private:
     void ApplyAppSettings();
 
     LaunchOptions options_;
+    const PictureSource& pictures_;
     bool sdlUp_ = false, ttfUp_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

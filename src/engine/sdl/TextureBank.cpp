@@ -9,8 +9,8 @@
 
 namespace engine::sdl {
 
-TextureBank::TextureBank(SDL_Renderer* renderer, FontBook* fonts)
-    : renderer_(renderer), fonts_(fonts) {}
+TextureBank::TextureBank(SDL_Renderer* renderer, FontBook* fonts, const PictureSource& pictures)
+    : renderer_(renderer), fonts_(fonts), pictures_(pictures) {}
 
 TextureBank::~TextureBank() {
     for (auto& [k, e] : sprites_) {
@@ -64,7 +64,7 @@ const TextureBank::Entry* TextureBank::Sprite(std::string_view name) {
     if (unknown_.count(name) > 0) {
         return nullptr;
     }
-    std::optional<SpriteImage> img = SpriteArt::Draw(name);
+    std::optional<SpriteImage> img = pictures_.Draw(name);
     SDL_Texture* tex = img ? Upload(img->rgba.data(), img->width, img->height) : nullptr;
     if (!tex) {
         unknown_.emplace(name);

@@ -1,6 +1,6 @@
 #pragma once
+#include "engine/render/PictureSource.h"
 #include "engine/render/Texture2D.h"
-#include "engine/sdl/SpriteArt.h"
 
 #include <cstdint>
 #include <map>
@@ -18,7 +18,7 @@ namespace engine::sdl {
 
 class FontBook;
 
-// Textures of one renderer: sprites drawn by the art module on first use, text lines rendered
+// Textures of one renderer: sprites drawn by the picture source on first use, text lines rendered
 // by the font book, and the pictures of raw images. Text and raw-image textures unused for a
 // while are dropped.
 class TextureBank {
@@ -31,12 +31,12 @@ public:
         std::int64_t lastUsed = 0;
     };
 
-    TextureBank(SDL_Renderer* renderer, FontBook* fonts);
+    TextureBank(SDL_Renderer* renderer, FontBook* fonts, const PictureSource& pictures);
     ~TextureBank();
     TextureBank(const TextureBank&) = delete;
     TextureBank& operator=(const TextureBank&) = delete;
 
-    // Null for a name the art module does not know (logged once).
+    // Null for a name the picture source does not know (logged once).
     const Entry* Sprite(std::string_view name);
     // Null for empty text or without fonts.
     const Entry* Text(const std::string& text, int pixelSize, bool bold);
@@ -62,6 +62,7 @@ private:
 
     SDL_Renderer* renderer_;
     FontBook* fonts_;
+    const PictureSource& pictures_;
     std::int64_t frame_ = 0;
     std::map<std::string, Entry, std::less<>> sprites_;
     std::size_t spriteBytes_ = 0;

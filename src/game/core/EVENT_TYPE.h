@@ -34,10 +34,11 @@ inline constexpr int EVENT_TYPE_COUNT = 17;
 
 const char* ToString(EVENT_TYPE type);
 
-// The parameter types of the subsystems above core are only declared here; each is defined
-// by its subsystem, and a site that posts or hears it includes that definition.
-enum class ItemType : int;       // puzzle/board/ItemType.h
-enum class BlockType : int;      // puzzle/board/BlockType.h
+// The parameter types are only declared here; each is defined in its own header (the board's
+// value types in core, the rest by the subsystems above core), and a site that posts or hears it
+// includes that definition.
+enum class ItemType : int;       // core/board/ItemType.h
+enum class BlockType : int;      // core/board/BlockType.h
 enum class InputState;           // the tower's input modes
 enum class RewardAdsType;        // marketing/RewardAdsType.h
 enum class IAPProductType : int; // store/iap/IAPProductType.h

@@ -4,8 +4,6 @@
 #include <mutex>
 
 #include "engine/services/Settings.h"
-#include "game/backend/firebase/FirebaseAuthManager.h"
-#include "game/backend/firebase/FirebaseCoreManager.h"
 #include "services/cloud/DataPath.h"
 
 namespace {
@@ -32,6 +30,7 @@ std::string Join(const std::string& host, const char* path) {
 struct Readers {
     std::function<bool()> isActiveVip;
     std::function<VarList::Location()> location;
+    std::function<std::string()> uid;
 };
 
 Readers& CurrentReaders() {
@@ -94,9 +93,8 @@ int VarList::maxHeartCount() {
 }
 
 std::string VarList::GetUid() {
-    FirebaseCoreManager* core = FirebaseCoreManager::Instance();
-    FirebaseAuthManager* auth = core ? core->AuthManager() : nullptr;
-    return auth ? auth->UserUUID() : std::string();
+    auto& reader = CurrentReaders().uid;
+    return reader ? reader() : std::string();
 }
 
 std::string VarList::FBDBUidPath() {
@@ -242,4 +240,8 @@ void VarList::SetIsActiveVipReader(std::function<bool()> reader) {
 
 void VarList::SetLocationReader(std::function<Location()> reader) {
     CurrentReaders().location = std::move(reader);
+}
+
+void VarList::SetUidReader(std::function<std::string()> reader) {
+    CurrentReaders().uid = std::move(reader);
 }

@@ -188,9 +188,9 @@ struct VarList {
     static std::string GetWeatherMapUrlCityCoordinateParameter();
     static std::string GetWeatherMapUrlCityNameParameter();
 
-    // What the computed members read of the player record and of the location service;
-    // each reader is installed by its owner (nullptr puts the default back: not VIP, no
-    // position, no city).
+    // What the computed members read of the player record, the location service and the
+    // sign-in; each reader is installed by its owner (nullptr puts the default back: not VIP,
+    // no position, no city, nobody signed in).
     struct Location {
         double latitude = 0;
         double longitude = 0;
@@ -198,4 +198,5 @@ struct VarList {
     };
     static void SetIsActiveVipReader(std::function<bool()> reader);
     static void SetLocationReader(std::function<Location()> reader);
+    static void SetUidReader(std::function<std::string()> reader);
 };

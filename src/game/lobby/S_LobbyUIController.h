@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/L_Singletone.h"
+#include "game/core/LobbyLinks.h"
 #include "game/core/data/C_AchievementData.h"
 #include "game/core/data/C_AchievementDataBestScore.h"
 #include "game/core/data/OrderedTable.h"
@@ -24,7 +25,7 @@ class UI_AssetPanel;
 // The lobby's scene controller: its start sequence (the duplicate-login watch, the resume
 // of an unfinished game, the name entry, the asset bar's fade-in, the rating prompt), the
 // back key, the scene fades, the achievement red dot and the account link.
-class S_LobbyUIController : public L_Singletone<S_LobbyUIController> {
+class S_LobbyUIController : public L_Singletone<S_LobbyUIController>, public ILobbyScreen {
 public:
     static constexpr const char* kLastLoginTag = "lastLogin";
 
@@ -49,7 +50,7 @@ public:
         const ILobbyRecord& record);
 
     void UpdatePossibleAchievementRewardAlarm();
-    void ControlActiveTopAssetImage(bool isActive, float duration);
+    void ControlActiveTopAssetImage(bool isActive, float duration) override;
     void ControlActiveFadeImage(bool isActive, std::function<void()> callback = nullptr);
     void ControlActiveFadeImageImmediate(bool isActive);
     void ClickBuyAsset();

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "game/backend/login/S_LogInUIController.h"
-#include "game/backend/popups/UI_PopUp_SetName.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_DBUser.h"
-#include "game/core/record/C_DailyAchievementData.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/login/S_LogInUIController.h"
+#include "game/login/popups/UI_PopUp_SetName.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/C_DailyAchievementData.h"
+#include "game/player/M_DataManager.h"
 
 namespace {
 

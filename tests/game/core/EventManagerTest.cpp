@@ -9,9 +9,9 @@
 
 #include "engine/Engine.h"
 #include "game/core/M_EventManager.h"
+#include "game/core/board/BlockType.h"
+#include "game/core/board/ItemType.h"
 #include "game/marketing/RewardAdsType.h"
-#include "game/puzzle/board/BlockType.h"
-#include "game/puzzle/board/ItemType.h"
 #include "support/EventChecks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../backend/login/LaunchWorld.h"
+#include "../login/LaunchWorld.h"
 #include "engine/ui/UiActions.h"
 #include "game/core/M_GameManager.h"
 #include "game/lobby/S_LobbyUIController.h"

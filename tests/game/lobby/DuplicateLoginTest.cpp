@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "../backend/login/LaunchWorld.h"
+#include "../login/LaunchWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UiActions.h"

@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <map>
 
-#include "../backend/login/LaunchWorld.h"
+#include "../login/LaunchWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiActions.h"
-#include "game/backend/popups/UI_PopUp_SetName.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_DBUser.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/login/popups/UI_PopUp_SetName.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/M_DataManager.h"
+#include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
+#include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/heart/UI_PopUp_BuyHeart.h"
 
 namespace launchtest {
 namespace {
@@ -101,6 +105,28 @@ TEST(LobbyStart, TheAssetBarFadesAllButItsListedGraphics) {
         SCOPED_TRACE(g->gameObject()->name());
         EXPECT_FLOAT_EQ(shown(g), kept(g) ? own[g] : 0.0f);
     }
+}
+
+// The pop-ups of the layers below reach the lobby's screen, bar and burst only through the
+// links the lobby's builder sets; one left out would quietly do without.
+TEST(LobbyStart, ThePopUpsFromBelowAreLinkedToTheLobbysScreen) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "links");
+    EnterLobby(world, TutorialProgress::MainGamePlay);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    auto* mainStart = dynamic_cast<UI_PopUp_MainStart*>(popUps->Find("MainStart"));
+    auto* buyHeart = dynamic_cast<UI_PopUp_BuyHeart*>(popUps->Find("BuyHeart"));
+    auto* assetless = dynamic_cast<UI_PopUp_Assetless*>(popUps->Find("Assetless"));
+    ASSERT_TRUE(mainStart && buyHeart && assetless);
+    ILobbyScreen* lobby = S_LobbyUIController::Instance();
+    UI_AssetPanel* panel = engine::FindObjectOfType<UI_AssetPanel>();
+    IAssetBar* bar = panel;
+    IAssetGainShow* burst = S_AssetGainShowController::Instance();
+    ASSERT_TRUE(lobby && bar && burst);
+    EXPECT_EQ(mainStart->lobby.get(), lobby);
+    EXPECT_EQ(mainStart->assetPanel.get(), bar);
+    EXPECT_TRUE(assetless->goStore && panel->goStore);
+    EXPECT_EQ(buyHeart->assetGainShow.get(), burst);
 }
 
 TEST(LobbyStart, ANameThatFollowsTheRuleIsSavedAndClosesTheEntry) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../backend/login/LaunchWorld.h"
+#include "../login/LaunchWorld.h"
 #include "engine/input/Input.h"
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/clock/M_TimeManager.h"
@@ -8,12 +8,12 @@
 #include "game/backend/location/M_LocationManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/M_GameManager.h"
-#include "game/core/data/M_DataManager.h"
 #include "game/core/lang/LanguageManager.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/marketing/M_AdsManager.h"
 #include "game/marketing/M_FacebookManager.h"
 #include "game/marketing/M_SingularManager.h"
+#include "game/player/M_DataManager.h"
 
 namespace launchtest {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "../backend/login/LaunchWorld.h"
+#include "../login/LaunchWorld.h"
 #include "engine/ui/Button.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_AssetData.h"
-#include "game/core/record/C_DBUser.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/M_DataManager.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
-#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 #include "services/http/LoopbackServer.h"
 #include "support/bot/OnceGameBot.h"
 

@@ -17,8 +17,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/backend/login/S_LogInUIController.h"
+#include "game/art/GameArt.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/login/S_LogInUIController.h"
 #include "game/puzzle/board/BoardPrefabs.h"
 #include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
@@ -48,7 +49,7 @@ protected:
         o.offscreen = true;
         o.width = 540;
         o.height = 960;
-        frontend = std::make_unique<engine::sdl::Frontend>(o);
+        frontend = std::make_unique<engine::sdl::Frontend>(o, art::GamePictures());
         std::string error;
         ASSERT_TRUE(frontend->Open(error)) << error;
         frontend->Attach(driver);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/puzzle/board/Cell.h"
+#include "game/core/board/Cell.h"
 
 #include <functional>
 #include <memory>

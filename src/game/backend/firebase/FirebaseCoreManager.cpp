@@ -3,6 +3,7 @@
 #include "game/backend/firebase/FirebaseAuthManager.h"
 #include "game/backend/firebase/FirebaseDBManager.h"
 #include "game/backend/firebase/FirebaseFunctionManager.h"
+#include "game/core/VarList.h"
 
 void FirebaseCoreManager::Configure(const std::string& baseUrl,
                                     const std::filesystem::path& dataFolder) {
@@ -128,6 +129,21 @@ void FirebaseCoreManager::RunManagersMainThreadCallBack() {
         dbManager->RunMainThreadCallBack();
     if (functionManager)
         functionManager->RunMainThreadCallBack();
+}
+
+void FirebaseCoreManager::Awake() {
+    if (!AwakeSingleton())
+        return;
+    VarList::SetUidReader([] {
+        FirebaseCoreManager* core = Instance();
+        FirebaseAuthManager* auth = core ? core->AuthManager() : nullptr;
+        return auth ? auth->UserUUID() : std::string();
+    });
+}
+
+void FirebaseCoreManager::OnDestroy() {
+    if (Instance() == this)
+        VarList::SetUidReader(nullptr);
 }
 
 void FirebaseCoreManager::LateUpdate() {

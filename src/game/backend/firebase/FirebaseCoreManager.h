@@ -55,6 +55,9 @@ public:
     std::size_t PendingCallBackCount() const { return mainThreadCallBack->Pending(); }
 
 protected:
+    // The tuning table's user paths read the signed-in user through this manager.
+    void Awake() override;
+    void OnDestroy() override;
     void LateUpdate() override;
 
 private:

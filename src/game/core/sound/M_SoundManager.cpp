@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/services/Preferences.h"
+#include "game/art/GameArt.h"
 #include "game/core/VarList.h"
 
 namespace {
@@ -45,6 +46,7 @@ void M_SoundManager::AddResourcesToMaps() {
 
 void M_SoundManager::AddLibraryClips() {
     engine::Audio& audio = engine::Audio::Get();
+    audio.SetClipSource(art::GameClips());
     auto hasSFX = [this](SFX s) {
         return std::any_of(sfxResources.begin(), sfxResources.end(),
                            [s](const SFXResource& r) { return r.sfxType == s && r.audio; });

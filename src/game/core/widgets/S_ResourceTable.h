@@ -6,8 +6,8 @@
 #include "engine/Math.h"
 #include "engine/render/Material.h"
 #include "game/core/L_Singletone.h"
-#include "game/puzzle/board/BlockType.h"
-#include "game/puzzle/board/ItemType.h"
+#include "game/core/board/BlockType.h"
+#include "game/core/board/ItemType.h"
 
 // The pictures, colours and materials that several screens of a scene share. Pictures are
 // sprite names (empty = no picture). A new table holds the game's own art; a scene may

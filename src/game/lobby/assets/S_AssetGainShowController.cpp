@@ -3,7 +3,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
 #include "game/core/sound/M_SoundManager.h"
-#include "game/lobby/assets/UI_AssetGainShow.h"
+#include "game/core/widgets/UI_AssetGainShow.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 
 void S_AssetGainShowController::Start() {

@@ -4,6 +4,7 @@
 #include "engine/ui/ObjectPool.h"
 #include "game/core/AssetType.h"
 #include "game/core/L_Singletone.h"
+#include "game/core/LobbyLinks.h"
 
 class UI_AssetPanel;
 
@@ -11,7 +12,8 @@ class UI_AssetPanel;
 // them and fly into the asset bar; as they land, UPDATE_ASSET_AMOUNT tells the bar to count
 // up. Callers start it once their currency write has succeeded. Bursts may overlap; each
 // posts its own event.
-class S_AssetGainShowController : public L_Singletone<S_AssetGainShowController> {
+class S_AssetGainShowController : public L_Singletone<S_AssetGainShowController>,
+                                  public IAssetGainShow {
 public:
     // Scene references.
     engine::Ref<engine::Transform> heartAimTrans;
@@ -23,7 +25,7 @@ public:
     int maxIconCount = 30;
 
     // `createPos`: the screen position of the element that granted the reward.
-    void CreateAssetGainShow(AssetType assetType, engine::Vector3 createPos, int count);
+    void CreateAssetGainShow(AssetType assetType, engine::Vector3 createPos, int count) override;
 
     // Builds the effect over `parent` (the lobby's canvas, after the bar so that it draws
     // on top): the flash image "GainFadeImage", the icon pool "AssetGainShowPool" and the

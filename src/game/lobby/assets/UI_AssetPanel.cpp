@@ -10,12 +10,12 @@
 #include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_AssetData.h"
-#include "game/core/record/C_DBUser.h"
-#include "game/core/record/HeartRegeneration.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/UiBuild.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/HeartRegeneration.h"
+#include "game/player/M_DataManager.h"
 
 using VarnelLibrary::EventSystem::EventManager;
 

@@ -10,6 +10,7 @@
 #include "game/core/AssetType.h"
 #include "game/core/CoroutineHandler.h"
 #include "game/core/EVENT_TYPE.h"
+#include "game/core/LobbyLinks.h"
 
 class C_AssetData;
 
@@ -18,7 +19,7 @@ class C_AssetData;
 // It also settles the hearts that regenerated while nobody watched, at its start and when
 // the app resumes, and runs the countdown on a host object of its own so that hiding the
 // bar does not stop regeneration.
-class UI_AssetPanel : public engine::Component {
+class UI_AssetPanel : public engine::Component, public IAssetBar {
 public:
     static constexpr const char* kFullText = "FULL";
     // The store's focus on the currency packs.
@@ -26,7 +27,7 @@ public:
 
     bool isTouchPossible = true;
     bool IsTouchPossible() const { return isTouchPossible; }
-    void SetIsTouchPossible(bool value) { isTouchPossible = value; }
+    void SetIsTouchPossible(bool value) override { isTouchPossible = value; }
 
     // Opens the store on its currency packs; the scene builder sets it (in the lobby, the
     // lobby's ClickBuyAsset).

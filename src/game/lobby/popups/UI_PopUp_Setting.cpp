@@ -9,9 +9,9 @@
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/VarList.h"
-#include "game/core/data/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
-#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
+#include "game/player/M_DataManager.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/puzzle/board/Cell.h"
+#include "game/core/board/Cell.h"
 
 // A world position in the board's own terms (single precision, as the scene uses).
 struct BoardPoint {

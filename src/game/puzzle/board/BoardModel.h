@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/puzzle/board/BlockState.h"
-#include "game/puzzle/board/CellMap.h"
+#include "game/core/board/BlockState.h"
+#include "game/core/board/CellMap.h"
 
 // Direction of the step that reached a cell in the group search.
 enum class DirType : int {

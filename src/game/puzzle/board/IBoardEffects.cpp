@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/Driver.h"
-#include "game/core/data/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/S_ResourceTable.h"
+#include "game/player/M_DataManager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "engine/Math.h"
 #include "engine/render/Material.h"
-#include "game/puzzle/board/BlockType.h"
+#include "game/core/board/BlockType.h"
 #include "game/puzzle/board/PopTimeline.h"
 
 // What the board and its blocks need from the scene's sound and shared art:

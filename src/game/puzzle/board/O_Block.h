@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/puzzle/board/BlockState.h"
+#include "game/core/board/BlockState.h"
 
 // The scene object of one occupied cell. Boards take blocks from one pool per
 // kind and drive them only through the virtual operations below; O_Block holds

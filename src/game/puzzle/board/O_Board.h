@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/ObjectPool.h"
+#include "game/core/board/ItemType.h"
 #include "game/puzzle/board/BoardModel.h"
-#include "game/puzzle/board/ItemType.h"
 #include "game/puzzle/board/QuestType.h"
 
 class O_Block;

@@ -2,7 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
-#include "game/puzzle/board/BlockType.h"
+#include "game/core/board/BlockType.h"
 
 // The burst a popped block leaves: a main burst, a backing glow and, for colour
 // and one-hit blocks, flying pieces. Later blocks of a chain burst longer and

@@ -13,11 +13,10 @@
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/VarList.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_AssetData.h"
-#include "game/core/record/C_DBUser.h"
-#include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/marketing/M_AdsManager.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/M_DataManager.h"
 
 using VarnelLibrary::EventSystem::EventManager;
 
@@ -347,7 +346,7 @@ void UI_PopUp_BuyHeart::AdsReward(RewardAdsType rewardAdsType) {
 void UI_PopUp_BuyHeart::FlyHearts(int count) {
     if (!isLobby)
         return;
-    S_AssetGainShowController* show = assetGainShow.get();
+    IAssetGainShow* show = assetGainShow.get();
     ERR_RETURN_IF(!show, "no flying icons set (assetGainShow)");
     Transform* from = heartImageTrans.get();
     if (from)

@@ -7,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/backend/loading/LoadingCoverHooks.h"
 #include "game/core/EVENT_TYPE.h"
+#include "game/core/LobbyLinks.h"
+#include "game/core/SceneLink.h"
 #include "game/core/UI_PopUp.h"
 #include "game/marketing/RewardAdsType.h"
 
@@ -28,8 +30,8 @@ public:
     static constexpr int kVideoIconCount = 1;
 
     bool isLobby = false; // only the lobby has an asset bar for the hearts to fly to
-    // The lobby's flying icons (set by the lobby's builder).
-    engine::Ref<S_AssetGainShowController> assetGainShow;
+    // The lobby's burst, linked by its scene builder.
+    SceneLink<IAssetGainShow> assetGainShow;
 
     engine::Ref<engine::Transform> topHeaderTrans, closeButtonTrans, heartImageTrans,
         heartBackgroundBack, heartBackgroundFront, contentText1Trans, contentText2Trans,

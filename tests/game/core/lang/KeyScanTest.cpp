@@ -25,9 +25,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "game/core/Translate.h"
-#include "game/core/data/DataSheetLoader.h"
-#include "game/core/data/M_DataManager.h"
 #include "game/core/lang/LocalizationSheet.h"
+#include "game/player/DataSheetLoader.h"
+#include "game/player/M_DataManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/OnceGameScene.h"
 

@@ -14,8 +14,8 @@
 #include "game/core/M_EventManager.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/S_ResourceTable.h"
+#include "game/core/widgets/UI_AssetGainShow.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
-#include "game/lobby/assets/UI_AssetGainShow.h"
 
 namespace {
 

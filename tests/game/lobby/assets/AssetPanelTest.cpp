@@ -15,11 +15,11 @@
 #include "game/core/ProbePopUp.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/UI_PopUp.h"
-#include "game/core/record/RecordWorld.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/player/RecordWorld.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
-#include "game/core/record/C_AssetData.h"
-#include "game/core/record/RecordWorld.h"
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/marketing/M_AdsManager.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/RecordWorld.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
 
@@ -65,7 +65,7 @@ protected:
             assetless = UI_PopUp_Assetless::Create(popUps->transform());
             loading = S_LoadingPanelController::Create(canvasGo->transform());
             show = S_AssetGainShowController::Create(canvasGo->transform(), *bar);
-            popUp->assetGainShow = show;
+            popUp->assetGainShow.Set(show); // as the lobby's builder links it
         });
         engine::SceneManager::LoadScene("BuyHeartScene");
         Step(0.02f, 2);

@@ -5,9 +5,9 @@
 #include "game/core/EVENT_TYPE.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
-#include "game/puzzle/board/BlockType.h"
-#include "game/puzzle/board/Cell.h"
-#include "game/puzzle/board/ItemType.h"
+#include "game/core/board/BlockType.h"
+#include "game/core/board/Cell.h"
+#include "game/core/board/ItemType.h"
 
 class O_Board;
 

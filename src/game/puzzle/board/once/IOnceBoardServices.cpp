@@ -1,8 +1,8 @@
 #include "game/puzzle/board/once/IOnceBoardServices.h"
 
 #include "engine/Driver.h"
-#include "game/core/data/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/player/M_DataManager.h"
 
 void SceneOnceBoardServices::PlaySFX(SFX sfx) {
     if (M_SoundManager* sound = M_SoundManager::Instance())

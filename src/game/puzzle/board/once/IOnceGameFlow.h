@@ -1,5 +1,5 @@
 #pragma once
-#include "game/puzzle/board/BlockType.h"
+#include "game/core/board/BlockType.h"
 
 // What the one-off board asks of the main mode's flow controller: the focus
 // panel, the score and counts of a pop, the coins and keys it earns, the local

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Math.h"
-#include "game/puzzle/board/BlockType.h"
+#include "game/core/board/BlockType.h"
 #include "game/puzzle/board/once/MainGameShowType.h"
 
 // What the one-off board asks of the main mode's interface controller: the

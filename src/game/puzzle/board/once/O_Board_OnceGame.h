@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "game/core/EVENT_TYPE.h"
+#include "game/core/SceneLink.h"
 #include "game/puzzle/board/O_Board.h"
 #include "game/puzzle/board/once/IOnceGameFlow.h"
 #include "game/puzzle/board/once/IOnceGameUI.h"
-#include "game/puzzle/board/once/SceneLink.h"
 #include "game/puzzle/modes/camera/IPuzzleCamera.h"
 
 // The main mode's board: 11 x 11 colour blocks of four colours (or the fixed

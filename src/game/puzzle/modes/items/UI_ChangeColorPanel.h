@@ -3,8 +3,8 @@
 
 #include "engine/Engine.h"
 #include "game/core/EVENT_TYPE.h"
-#include "game/puzzle/board/BlockType.h"
-#include "game/puzzle/board/ItemType.h"
+#include "game/core/board/BlockType.h"
+#include "game/core/board/ItemType.h"
 #include "game/puzzle/modes/once/OnceSceneParts.h"
 
 class O_Board;

@@ -6,9 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EVENT_TYPE.h"
-#include "game/puzzle/board/ItemType.h"
+#include "game/core/board/ItemType.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/modes/once/OnceSceneParts.h"
-#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 
 class O_Board;
 class S_UIController_OnceGame;

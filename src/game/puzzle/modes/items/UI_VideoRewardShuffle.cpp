@@ -4,7 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
-#include "game/puzzle/board/ItemType.h"
+#include "game/core/board/ItemType.h"
 
 using VarnelLibrary::EventSystem::EventManager;
 

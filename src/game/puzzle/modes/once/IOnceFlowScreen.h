@@ -1,5 +1,5 @@
 #pragma once
-#include "game/puzzle/board/BlockType.h"
+#include "game/core/board/BlockType.h"
 
 // What the one-off flow shows through the scene's interface controller: the running
 // totals, the focused-group panel, and whether this game is the tutorial.

@@ -2,12 +2,12 @@
 #include <map>
 
 #include "game/core/SecureInt.h"
+#include "game/core/board/BlockType.h"
+#include "game/core/board/ItemType.h"
 #include "game/core/data/C_ItemStaticInfo.h"
 #include "game/core/data/OrderedTable.h"
-#include "game/puzzle/board/BlockType.h"
-#include "game/puzzle/board/ItemType.h"
-#include "game/puzzle/modes/saves/AddictionalInGameItemData.h"
-#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
+#include "game/player/saves/AddictionalInGameItemData.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 
 // The one-off game's numbers that more than one screen needs: the start score and
 // what owned furniture adds to a game.

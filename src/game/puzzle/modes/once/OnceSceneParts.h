@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Math.h"
-#include "game/puzzle/board/BlockType.h"
+#include "game/core/board/BlockType.h"
 
 // What the one-off interface asks of the scene's item controls and tutorial overlay.
 // The item buttons, the colour picker and the overlay implement these; the interface

@@ -11,9 +11,9 @@
 #include "game/core/M_GameManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_DBUser.h"
-#include "game/core/record/C_Inventory.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/C_Inventory.h"
+#include "game/player/M_DataManager.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #pragma once
 #include "engine/Engine.h"
 #include "game/core/L_Singletone.h"
+#include "game/core/SceneLink.h"
 #include "game/core/SecureInt.h"
 #include "game/core/data/OrderedTable.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/board/once/IOnceGameFlow.h"
 #include "game/puzzle/board/once/O_Board_OnceGame.h"
-#include "game/puzzle/board/once/SceneLink.h"
 #include "game/puzzle/modes/once/IOnceFlowScreen.h"
 #include "game/puzzle/modes/once/OnceGameRules.h"
-#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 
 // Runs the main mode's game on the one-off board: starts it anew or from the local
 // save, turns owned furniture into score bonuses and starting items, scores every

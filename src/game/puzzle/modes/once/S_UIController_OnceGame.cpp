@@ -13,11 +13,11 @@
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/VarList.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_DBUser.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/marketing/SingularEventData.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/M_DataManager.h"
 #include "game/puzzle/modes/once/OnceGameRules.h"
 #include "game/store/iap/M_IapManager.h"
 

@@ -6,8 +6,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/Translate.h"
 #include "game/core/VarList.h"
+#include "game/core/widgets/UI_AssetGainShow.h"
 #include "game/core/widgets/UiBuild.h"
-#include "game/lobby/assets/UI_AssetGainShow.h"
 
 // The result pop-up: the new-record banner, the score and best score, the rewards, the video,
 // retry and lobby buttons, the counters the rewards fly to, and the tutorial's cover.

@@ -11,15 +11,13 @@
 #include "game/core/M_GameManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
-#include "game/core/data/M_DataManager.h"
-#include "game/core/record/C_AssetData.h"
-#include "game/core/record/C_DBUser.h"
-#include "game/core/record/C_Inventory.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/PopUpMotion.h"
 #include "game/core/widgets/UI_ControlScaleOnClick.h"
-#include "game/lobby/S_LobbyUIController.h"
-#include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/C_Inventory.h"
+#include "game/player/M_DataManager.h"
 #include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 
 namespace {
@@ -130,8 +128,6 @@ void UI_PopUp_MainStart::FillTexts() {
 }
 
 void UI_PopUp_MainStart::OpenPopUp(const std::any& sendData) {
-    if (!assetPanel)
-        assetPanel = engine::FindObjectOfType<UI_AssetPanel>(true);
     if (skillButton)
         skillButton->SetActive(true);
     if (backButton)
@@ -251,8 +247,8 @@ void UI_PopUp_MainStart::ClickMainGameStart() {
             if (!p || !user || !user->assetData)
                 return;
             p->paying_ = true;
-            if (UI_AssetPanel* bar = p->assetPanel.get())
-                bar->isTouchPossible = false;
+            if (IAssetBar* bar = p->assetPanel.get())
+                bar->SetIsTouchPossible(false);
             p->coverHooks_.Hook();
             user->assetData->UpdateAssetAmount(
                 AssetType::Heart, SecureInt(-1), true,
@@ -274,8 +270,8 @@ void UI_PopUp_MainStart::ClickMainGameStart() {
                     if (!q)
                         return;
                     q->EndPayment();
-                    if (UI_AssetPanel* bar = q->assetPanel.get())
-                        bar->isTouchPossible = true;
+                    if (IAssetBar* bar = q->assetPanel.get())
+                        bar->SetIsTouchPossible(true);
                 });
         },
         [] {
@@ -327,10 +323,10 @@ engine::Routine UI_PopUp_MainStart::MainStartShow() {
             .SetTarget(button);
     }
     PlaySfx(SFX::BlockPop);
-    if (S_LobbyUIController* scene = lobby.get())
-        scene->ControlActiveTopAssetImage(false, 0.1f);
+    if (ILobbyScreen* screen = lobby.get())
+        screen->ControlActiveTopAssetImage(false, 0.1f);
     else
-        guard::LogFailure("!scene", "no lobby set (lobby); its top assets stay");
+        guard::LogFailure("!screen", "no lobby set (lobby); its top assets stay");
     co_await engine::WaitForSeconds{0.4f};
     for (Transform* t : {startButtonTrans.get(), heartObjectTrans.get()}) {
         if (!t)

@@ -8,11 +8,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/backend/loading/LoadingCoverHooks.h"
+#include "game/core/LobbyLinks.h"
+#include "game/core/SceneLink.h"
 #include "game/core/UI_PopUp.h"
 #include "game/puzzle/modes/once/OnceGameRules.h"
 
-class S_LobbyUIController;
-class UI_AssetPanel;
 class UI_ControlScaleOnClick;
 
 // "MainStart": the lobby's gate to a one-off game. It previews what owned furniture adds to
@@ -23,9 +23,9 @@ public:
     static constexpr const char* kPopUpId = "MainStart";
     static constexpr const char* kGameSceneName = "OnceGame";
 
-    engine::Ref<UI_AssetPanel> assetPanel;
-    // The lobby that hides its top assets as the game starts (set by the scene builder).
-    engine::Ref<S_LobbyUIController> lobby;
+    // Linked by the lobby's scene builder.
+    SceneLink<IAssetBar> assetPanel;
+    SceneLink<ILobbyScreen> lobby;
     engine::Ref<UI_ControlScaleOnClick> startButtonControlScaleOnClick;
 
     engine::Ref<engine::Text> blueBlockBonusText, greenBlockBonusText, yellowBlockBonusText,

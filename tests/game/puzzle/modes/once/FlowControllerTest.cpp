@@ -13,14 +13,14 @@
 #include "engine/ui/ObjectPool.h"
 #include "game/core/EventManager.h"
 #include "game/core/M_EventManager.h"
-#include "game/core/data/M_DataManager.h"
 #include "game/core/data/TutorialProgress.h"
-#include "game/core/record/C_DBUser.h"
-#include "game/core/record/C_Inventory.h"
+#include "game/player/C_DBUser.h"
+#include "game/player/C_Inventory.h"
+#include "game/player/M_DataManager.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/board/BoardPrefabs.h"
 #include "game/puzzle/board/once/O_Board_OnceGame.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
-#include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "game/core/M_EventManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
-#include "game/core/record/C_AssetData.h"
-#include "game/core/record/C_Inventory.h"
-#include "game/core/record/RecordWorld.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/C_Inventory.h"
+#include "game/player/RecordWorld.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
 
 namespace {
@@ -41,6 +41,7 @@ protected:
                 "PopUps", canvasGo->transform());
             popUps->AddComponent<S_PopUpController>();
             popUp = UI_PopUp_MainStart::Create(popUps->transform());
+            popUp->assetPanel.Set(bar); // as the lobby's builder links it
             auto* buyGo = engine::GameObject::Create("BuyHeart", popUps->transform());
             auto* buy = buyGo->AddComponent<UI_PopUp>();
             buy->popUpId = "BuyHeart";

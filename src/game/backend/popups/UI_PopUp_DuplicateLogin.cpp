@@ -1,7 +1,0 @@
-#include "game/backend/popups/UI_PopUp_DuplicateLogin.h"
-
-#include "engine/services/Application.h"
-
-void UI_PopUp_DuplicateLogin::ClickOk() {
-    engine::Application::Quit();
-}

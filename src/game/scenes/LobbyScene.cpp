@@ -1,0 +1,144 @@
+#include "game/scenes/LobbyScene.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/core/S_PopUpController.h"
+#include "game/core/Translate.h"
+#include "game/core/UI_PopUp_ButtonNotice.h"
+#include "game/core/UI_PopUp_SimpleNotice.h"
+#include "game/core/widgets/UiBuild.h"
+#include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/assets/S_AssetGainShowController.h"
+#include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/login/popups/UI_PopUp_DuplicateLogin.h"
+#include "game/login/popups/UI_PopUp_SetName.h"
+#include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
+#include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/heart/UI_PopUp_BuyHeart.h"
+
+namespace {
+
+const engine::Color kWhite(1, 1, 1, 1);
+
+using ui_build::AddImage;
+using ui_build::AddText;
+using ui_build::Place;
+
+engine::Button* AddIconButton(engine::Transform* parent, const std::string& name,
+                              const std::string& sprite, const std::string& glyph,
+                              engine::Vector2 anchor, engine::Vector2 pos, float size) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    Place(go, anchor, {size, size}, pos);
+    auto* image = AddImage(go, sprite, kWhite, true);
+    auto* button = go->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    engine::GameObject* g = engine::GameObject::Create("Glyph", go->transform());
+    Place(g, {0.5f, 0.5f}, {size * 0.6f, size * 0.6f}, {0, 0});
+    AddImage(g, glyph, kWhite)->raycastTarget = false;
+    return button;
+}
+
+} // namespace
+
+S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
+    engine::GameObject* root = engine::GameObject::Create("Lobby", canvas);
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    root->SetActive(false);
+
+    engine::GameObject* sky = engine::GameObject::Create("Sky", root->transform());
+    sky->AddComponent<engine::RectTransform>()->Stretch();
+    AddImage(sky, "Shape_White", engine::Color(0.53f, 0.78f, 0.96f, 1));
+    engine::GameObject* sun = engine::GameObject::Create("Sun", root->transform());
+    Place(sun, {0.8f, 0.8f}, {200, 200}, {0, 0});
+    AddImage(sun, "Sky_Sun", kWhite);
+    engine::GameObject* cloud = engine::GameObject::Create("Cloud", root->transform());
+    Place(cloud, {0.25f, 0.7f}, {300, 180}, {0, 0});
+    AddImage(cloud, "Sky_Cloud", kWhite);
+    engine::GameObject* ground = engine::GameObject::Create("Ground", root->transform());
+    auto* groundRect = ground->AddComponent<engine::RectTransform>();
+    groundRect->SetAnchors({0, 0}, {1, 0});
+    groundRect->SetSizeDelta({0, 520});
+    groundRect->SetAnchoredPosition({0, 260});
+    AddImage(ground, "Tower_Ground", kWhite, true);
+
+    // The asset bar.
+    engine::GameObject* assetBack = engine::GameObject::Create("AssetBackImage", root->transform());
+    auto* assetBackRect = assetBack->AddComponent<engine::RectTransform>();
+    assetBackRect->SetAnchors({0, 1}, {1, 1});
+    assetBackRect->SetSizeDelta({0, 150});
+    assetBackRect->SetAnchoredPosition({0, -75});
+    auto* assetBackImage = AddImage(assetBack, "Shape_White", engine::Color(0.2f, 0.36f, 0.6f, 1));
+    UI_AssetPanel* assetBar = UI_AssetPanel::Create(root->transform());
+
+    auto* settings = AddIconButton(root->transform(), "TopSettingButton", "Button_Gray",
+                                   "Glyph_Settings", {1, 1}, {-80, -230}, 120);
+    auto* achievements = AddIconButton(root->transform(), "AchievementButton", "Button_Orange",
+                                       "Glyph_Star", {0, 1}, {80, -230}, 120);
+    engine::GameObject* dot = engine::GameObject::Create("PossibleAchievementRewardAlarm",
+                                                         achievements->gameObject()->transform());
+    Place(dot, {1, 1}, {44, 44}, {-6, -6});
+    AddImage(dot, "Badge_Dot", kWhite);
+    dot->SetActive(false);
+
+    // The start button.
+    engine::GameObject* start =
+        engine::GameObject::Create("MainGameStartButton", root->transform());
+    Place(start, {0.5f, 0}, {560, 170}, {0, 300});
+    auto* startImage = AddImage(start, "Button_Green", kWhite, true);
+    auto* startButton = start->AddComponent<engine::Button>();
+    startButton->targetGraphic = startImage;
+    engine::GameObject* startLabel = engine::GameObject::Create("Label", start->transform());
+    startLabel->AddComponent<engine::RectTransform>()->Stretch();
+    AddText(startLabel, Translate::Text("게임시작"), 64, kWhite)->fontStyle =
+        engine::Text::FontStyle::Bold;
+
+    engine::GameObject* flash = engine::GameObject::Create("RoomEditFadeImage", root->transform());
+    flash->AddComponent<engine::RectTransform>()->Stretch();
+    AddImage(flash, "Shape_White", engine::Color(1, 1, 1, 0))->raycastTarget = false;
+
+    engine::GameObject* fade = engine::GameObject::Create("FadeImage", root->transform());
+    fade->AddComponent<engine::RectTransform>()->Stretch();
+    auto* fadeImage = AddImage(fade, "Shape_White", engine::Color(0, 0, 0, 1));
+
+    engine::GameObject* popUps = engine::GameObject::Create("PopUps", root->transform());
+    popUps->AddComponent<engine::RectTransform>()->Stretch();
+    popUps->AddComponent<S_PopUpController>();
+    // Creation order is drawing order and the back key's order: what a pop-up opens over
+    // itself comes after it, and the notices come last.
+    UI_PopUp_SetName::Create(popUps->transform());
+    UI_PopUp_MainStart* mainStart = UI_PopUp_MainStart::Create(popUps->transform());
+    UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
+    UI_PopUp_Assetless* assetless = UI_PopUp_Assetless::Create(popUps->transform());
+    UI_PopUp_SimpleNotice::Create(popUps->transform());
+    UI_PopUp_ButtonNotice::Create(popUps->transform());
+    UI_PopUp_DuplicateLogin::Create(popUps->transform());
+
+    auto* c = root->AddComponent<S_LobbyUIController>();
+    c->assetPanel = assetBar;
+    c->fadeImage = fadeImage;
+    c->assetBackImage = assetBackImage;
+    c->topSettingButtonImage = settings->gameObject()->GetComponent<engine::Image>();
+    c->roomEditFadeImage = flash;
+    c->possibleAchievementRewardAlarm = dot;
+    ui_build::OnClick(startButton, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        s.ClickMainGameStart();
+    });
+    // The lobby's parts reach it, and the flying icons, through these links only.
+    mainStart->assetPanel.Set(assetBar);
+    mainStart->lobby.Set(c);
+    const engine::Ref<S_LobbyUIController> lobby = c;
+    const auto goStore = [lobby] {
+        if (S_LobbyUIController* scene = lobby.get())
+            scene->ClickBuyAsset();
+    };
+    assetBar->goStore = goStore;
+    assetless->goStore = goStore;
+    root->SetActive(true);
+    // Flying reward icons draw above the lobby and land on the bar's slots.
+    buyHeart->assetGainShow.Set(S_AssetGainShowController::Create(canvas, *assetBar));
+    S_LoadingPanelController::Create(canvas);
+    return c;
+}
