@@ -33,6 +33,7 @@
 #include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
 #include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
 #include "game/puzzle/modes/tutorial/UI_TutorialCanvas_Puzzle.h"
+#include "game/scenes/PuzzleSceneParts.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
 
@@ -53,38 +54,14 @@ constexpr float kBoardSpan = 5.5f; // world units across the 11 cells
 constexpr int kBlockLayer = 8;
 constexpr int kBoardBackLayer = 9;
 
-engine::ObjectPool* MakePool(GameObject* parent, const char* name, engine::PrefabFactory prefab) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    auto* pool = go->AddComponent<engine::ObjectPool>();
-    pool->prefab = std::move(prefab);
-    return pool;
-}
-
-// An anchor object for the opening's moves: the element starts off screen by `offset`
-// from where the anchor sits.
-engine::Transform* MovingPanel(GameObject* root, const char* name, Vector2 anchor, Vector2 size,
-                               Vector2 pos, Vector2 offset, engine::Transform*& target) {
-    GameObject* at = GameObject::Create(std::string(name) + "MovePos", root->transform());
-    Place(at, anchor, size, pos);
-    GameObject* panel = GameObject::Create(name, root->transform());
-    Place(panel, anchor, size, pos + offset);
-    AddImage(panel, "Panel_Dark", Color(1, 1, 1, 0.85f));
-    target = at->transform();
-    return panel->transform();
-}
+using PuzzleSceneParts::MakePool;
+using PuzzleSceneParts::MovingPanel;
 
 O_Board_OnceGame* BuildBoard() {
     engine::LayerMask::SetLayerName(kBlockLayer, "Block");
     engine::LayerMask::SetLayerName(kBoardBackLayer, "BoardBack");
 
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 0, -10});
-    auto* camera = cam->AddComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 6;
-    camera->backgroundColor = Color(0.16f, 0.2f, 0.32f, 1);
-    cam->AddComponent<S_CameraController>();
+    PuzzleSceneParts::BuildCamera();
 
     GameObject* root = GameObject::Create("Board");
     root->transform()->SetLocalScale({0, 0, 0}); // grows in with InitBoardSize
@@ -161,18 +138,7 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     ui->highScoreHeaderTextTrans = ui->topScoreHeaderText->transform();
     ui->topScoreText = grows("TopScoreText", {0, -285}, "0", 44);
     ui->highScoreTextTrans = ui->topScoreText->transform();
-    GameObject* setting = GameObject::Create("SettingButton", root->transform());
-    Place(setting, {1, 1}, {110, 110}, {-80, -200});
-    AddImage(setting, "Button_Gray", kWhite);
-    GameObject* gear = GameObject::Create("Glyph", setting->transform());
-    Place(gear, {0.5f, 0.5f}, {70, 70}, {0, 0});
-    AddImage(gear, "Glyph_Settings", kWhite)->raycastTarget = false;
-    setting->AddComponent<engine::Button>()->onClick.AddListener([] {
-        if (auto* popUps = S_PopUpController::Instance())
-            popUps->OpenPopUp(GameScenes::kOnceGameSetting);
-    });
-    setting->transform()->SetLocalScale({0, 0, 0});
-    ui->settingButtonTrans = setting->transform();
+    ui->settingButtonTrans = PuzzleSceneParts::SettingButton(root, GameScenes::kOnceGameSetting);
 
     // The focused group: icon and "x n = score", shown by scaling its height.
     GameObject* focus = GameObject::Create("FocusingBlockCountPanel", root->transform());

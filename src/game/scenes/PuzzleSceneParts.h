@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/Engine.h"
+#include "engine/ui/ObjectPool.h"
+
+// Pieces both puzzle scene builders lay out alike.
+namespace PuzzleSceneParts {
+
+// The orthographic main camera with the camera effects, over the game's night-blue
+// background.
+void BuildCamera();
+
+// A pool of `prefab` under `parent`.
+engine::ObjectPool* MakePool(engine::GameObject* parent, const char* name,
+                             engine::PrefabFactory prefab);
+
+// A dark panel that the opening slides in: it starts off screen by `offset` from its
+// anchor object, which is returned in `target`.
+engine::Transform* MovingPanel(engine::GameObject* root, const char* name, engine::Vector2 anchor,
+                               engine::Vector2 size, engine::Vector2 pos, engine::Vector2 offset,
+                               engine::Transform*& target);
+
+// The settings button at the top right, shown by the opening's growth; it opens the pop-up.
+engine::Transform* SettingButton(engine::GameObject* root, const char* popUpId);
+
+} // namespace PuzzleSceneParts
