@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "support/ScriptedRandom.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/ProbePopUp.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
+#include "support/ScriptedRandom.h"
 
 namespace {
 
