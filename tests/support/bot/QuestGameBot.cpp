@@ -3,6 +3,7 @@
 #include "game/core/S_PopUpController.h"
 #include "game/puzzle/board/quest/O_Board_QuestGame.h"
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
+#include "game/puzzle/modes/quest/UI_PopUp_GameOver.h"
 
 namespace testsupport {
 
@@ -26,7 +27,12 @@ bool TakesTouch(const O_Board& board) {
 } // namespace
 
 bool QuestGameBot::Ended() {
-    return IsOpen("QuestClear") || IsOpen("GameOver");
+    if (IsOpen("QuestClear") || IsOpen("GameOver"))
+        return true;
+    // "GameOver" shows itself only once its coins are saved; the game has ended before.
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    auto* over = popUps ? dynamic_cast<UI_PopUp_GameOver*>(popUps->Find("GameOver")) : nullptr;
+    return over && over->IsSaving();
 }
 
 QuestGameBot::QuestGameBot(engine::Driver& driver, Options options)

@@ -1,6 +1,6 @@
 #pragma once
 // A headless player for the quest game (see PuzzleBot): it plays the loaded "QuestGame" scene
-// until "QuestClear" or "GameOver" is open.
+// until "QuestClear" or "GameOver" is open (or "GameOver" is saving its coins).
 #include <string>
 
 #include "support/bot/PuzzleBot.h"
@@ -12,7 +12,7 @@ public:
     using Options = PuzzleBot::Options;
 
     struct Result {
-        bool finished = false; // an end pop-up is open
+        bool finished = false; // an end pop-up is open or saving
         bool cleared = false;  // it is "QuestClear"
         int moves = 0;
         int frames = 0;
