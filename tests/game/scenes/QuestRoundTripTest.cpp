@@ -5,7 +5,9 @@
 
 #include "../backend/login/LaunchWorld.h"
 #include "engine/Random.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UiActions.h"
+#include "game/backend/M_FirebaseManager.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/data/M_DataManager.h"
 #include "game/core/record/C_AssetData.h"
@@ -13,6 +15,7 @@
 #include "game/core/record/C_Inventory.h"
 #include "game/lobby/reward/UI_PopUp_GainReward.h"
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
+#include "game/puzzle/modes/quest/S_UIController_QuestGame.h"
 #include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
 
@@ -134,6 +137,40 @@ TEST(QuestRoundTrip, ClearedQuestGrantsTheRewardAndAFailedOneTheCoins) {
     ASSERT_TRUE(PressPopUpButton("GameOver", "LobbyButton"));
     ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
     engine::Random::SetSource(std::move(previous));
+}
+
+// In the quest scene the player's own login stamp (the watch's first event) is passed over;
+// a later stamp, as another device signing in writes it, blocks the game.
+TEST(QuestRoundTrip, ALaterLoginElsewhereOpensDuplicateLoginInTheQuest) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "questlogin");
+    ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
+    LaunchWorld::Login()->ClickSignInAnonymously();
+    ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
+    world.Advance(3);
+    engine::SceneManager::LoadScene("QuestGame");
+    ASSERT_TRUE(world.StepUntil(&InQuest));
+    world.StepUntil([] { return false; }, 100);
+    EXPECT_FALSE(IsOpen("DuplicateLogin"));
+
+    M_FirebaseManager* facade = M_FirebaseManager::Instance();
+    ASSERT_NE(facade, nullptr);
+    bool written = false;
+    facade->UpdateSaveData(
+        nlohmann::json{{VarList::FBDBLastLoginPath(), "01/01/2030 00:00:00"}},
+        [&] { written = true; }, nullptr);
+    facade->SaveDataAtOnce(FBDBType::User);
+    ASSERT_TRUE(world.StepUntil([&] { return written; }));
+    ASSERT_TRUE(world.StepUntil([] { return IsOpen("DuplicateLogin"); }));
+    // The back key leaves it alone.
+    S_UIController_QuestGame* ui = S_UIController_QuestGame::Instance();
+    ASSERT_NE(ui, nullptr);
+    engine::Input::KeyPress(engine::KeyCode::Escape);
+    world.driver().Step(kFrame);
+    engine::Input::KeyRelease(engine::KeyCode::Escape);
+    world.driver().Step(kFrame);
+    EXPECT_TRUE(IsOpen("DuplicateLogin"));
+    EXPECT_FALSE(IsOpen("Exit"));
 }
 
 } // namespace

@@ -23,7 +23,13 @@ std::vector<Cell> PuzzleBot::LargestGroup(const O_Board& board) {
         group.clear();
         board.CheckLinkedBlocks(cell, state->blockType, DirType::Center, group, false);
         seen.insert(group.begin(), group.end());
-        if (group.size() >= 2 && group.size() > best.size())
+        // Count and one-hit blocks ride along with a group but do not make one.
+        int colours = 0;
+        for (const Cell& c : group) {
+            const BlockState* s = board.Model().BlockAt(c);
+            colours += s && s->kind == BlockKind::Color;
+        }
+        if (colours >= 2 && group.size() > best.size())
             best = group;
     });
     return best;

@@ -25,7 +25,7 @@ public:
         int maxIgnoredTaps = 20;
         // Told after each frame: whether a tap was queued for it and the main thread's CPU
         // seconds it took (benchmarks split tap frames from idle ones this way).
-        std::function<void(bool tapFrame, double cpuSeconds)> onFrame;
+        std::function<void(bool tapFrame, double cpuSeconds)> onFrame = {};
     };
 
     // What a mode tells the core.
@@ -47,8 +47,8 @@ public:
     int Frames() const { return frames_; }
     const std::string& Failure() const { return failure_; }
 
-    // The largest group of two or more same-coloured blocks; the first found among equals.
-    // Empty when no group is left.
+    // The largest group holding two or more same-coloured blocks (with the count and
+    // one-hit blocks that join it); the first found among equals. Empty when none is left.
     static std::vector<Cell> LargestGroup(const O_Board& board);
 
 private:
