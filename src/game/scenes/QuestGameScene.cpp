@@ -73,14 +73,16 @@ O_Board_QuestGame* BuildBoard() {
     return board;
 }
 
-// A panel shown by scaling its height: a dark plate with one text.
+// A panel shown by scaling its height: a plate with one text.
 engine::Text* HeightPanel(engine::Transform* parent, const char* name, Vector2 size, Vector2 pos,
-                          Vector2 anchor, int fontSize, engine::Transform*& panelOut) {
-    GameObject* panel = Child(parent, name, size, pos, anchor);
-    AddImage(panel, "Panel_Dark", Color(1, 1, 1, 0.9f));
+                          int fontSize, const char* plate, Color textColor,
+                          engine::Transform*& panelOut) {
+    GameObject* panel = Child(parent, name, size, pos);
+    AddImage(panel, plate, kWhite, true);
     panel->transform()->SetLocalScale({1, 0, 1});
     panelOut = panel->transform();
-    return Label(panel->transform(), "Text", "", fontSize, size - Vector2{40, 20}, {0, 0}, kWhite);
+    return Label(panel->transform(), "Text", "", fontSize, size - Vector2{40, 20}, {0, 0},
+                 textColor);
 }
 
 S_UIController_QuestGame* BuildInterface(engine::Transform* canvas) {
@@ -105,7 +107,7 @@ S_UIController_QuestGame* BuildInterface(engine::Transform* canvas) {
     ui_build::Picture(aim, "Icon", "Icon_Gift", {110, 110}, {-350, 0});
     engine::Transform* questPanel = nullptr;
     ui->questText =
-        HeightPanel(aim, "QuestPanel", {640, 200}, {60, 0}, {0.5f, 0.5f}, 40, questPanel);
+        HeightPanel(aim, "QuestPanel", {640, 200}, {60, 0}, 40, "Panel_Dark", kWhite, questPanel);
     ui->questPanelTrans = questPanel;
 
     ui->settingButtonTrans = PuzzleSceneParts::SettingButton(root, GameScenes::kQuestGameSetting);
@@ -124,8 +126,8 @@ S_UIController_QuestGame* BuildInterface(engine::Transform* canvas) {
 
     // The mission banner over the board, with its gift that swings.
     engine::Transform* alarm = nullptr;
-    ui->questAlarmText = HeightPanel(root->transform(), "QuestAlarmPanel", {900, 300}, {0, 80},
-                                     {0.5f, 0.5f}, 52, alarm);
+    ui->questAlarmText = HeightPanel(root->transform(), "QuestAlarmPanel", {900, 320}, {0, 80}, 52,
+                                     "Panel", ui_build::kTextColor, alarm);
     ui->questAlarmPanelTrans = alarm;
     Bold(ui->questAlarmText.get());
     ui->questAlarmText->transform()->SetLocalPosition({0, -40, 0});

@@ -141,13 +141,11 @@ void UI_PopUp_GainReward::OnFailed() {
     if (!popUps)
         return;
     engine::Ref<UI_PopUp_GainReward> self = this;
-    popUps->OpenPopUp("ButtonNotice", std::any(ButtonNoticeData::WithoutClose(
-                                          Translate::Text(kSaveFailedTextKey),
-                                          Translate::Text(kSaveRetryButtonKey), [self] {
-                                              auto* p = self.get();
-                                              if (p && !p->saving_ && !p->saved_)
-                                                  p->SaveReward();
-                                          })));
+    popUps->OpenPopUp("ButtonNotice", std::any(ButtonNoticeData::SaveRetry([self] {
+                          auto* p = self.get();
+                          if (p && !p->saving_ && !p->saved_)
+                              p->SaveReward();
+                      })));
 }
 
 void UI_PopUp_GainReward::ShowPage(const std::string& sprite, const std::string& text,
@@ -164,10 +162,9 @@ void UI_PopUp_GainReward::ShowPage(const std::string& sprite, const std::string&
         flash->SetAlpha(1.0f);
         engine::Tween::Fade(flash, 0.0f, kFlashSeconds).SetTarget(flash);
     }
-    if (itemThumbnail) {
+    // The picture fills the plate: the generated art's own size is an icon's.
+    if (itemThumbnail)
         itemThumbnail->sprite = sprite;
-        itemThumbnail->SetNativeSize();
-    }
     if (itemNameText)
         itemNameText->text = text;
     UI_PopUp::OpenPopUp({});

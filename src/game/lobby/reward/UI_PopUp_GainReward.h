@@ -18,8 +18,6 @@
 class UI_PopUp_GainReward : public UI_PopUp {
 public:
     static constexpr const char* kPopUpId = "GainReward";
-    static constexpr const char* kSaveFailedTextKey = "결과저장실패텍스트";
-    static constexpr const char* kSaveRetryButtonKey = "재시도";
 
     engine::Ref<engine::GameObject> itemEffectObject;
     engine::Ref<engine::Image> itemBackImage;

@@ -72,13 +72,11 @@ void UI_PopUp_GameOver::OnFailed() {
     if (!popUps)
         return;
     engine::Ref<UI_PopUp_GameOver> self = this;
-    popUps->OpenPopUp("ButtonNotice", std::any(ButtonNoticeData::WithoutClose(
-                                          Translate::Text(kSaveFailedTextKey),
-                                          Translate::Text(kSaveRetryButtonKey), [self] {
-                                              auto* p = self.get();
-                                              if (p && !p->saving_ && !p->saved_)
-                                                  p->SaveCoins();
-                                          })));
+    popUps->OpenPopUp("ButtonNotice", std::any(ButtonNoticeData::SaveRetry([self] {
+                          auto* p = self.get();
+                          if (p && !p->saving_ && !p->saved_)
+                              p->SaveCoins();
+                      })));
 }
 
 void UI_PopUp_GameOver::ClickGoLobby() {

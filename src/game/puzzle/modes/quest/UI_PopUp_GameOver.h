@@ -14,8 +14,6 @@
 class UI_PopUp_GameOver : public UI_PopUp {
 public:
     static constexpr const char* kPopUpId = "GameOver";
-    static constexpr const char* kSaveFailedTextKey = "결과저장실패텍스트";
-    static constexpr const char* kSaveRetryButtonKey = "재시도";
 
     // Its scene text holds "&x", which the opening replaces by the coins.
     engine::Ref<engine::Text> gainCoinText;
