@@ -173,5 +173,23 @@ TEST(QuestRoundTrip, ALaterLoginElsewhereOpensDuplicateLoginInTheQuest) {
     EXPECT_FALSE(IsOpen("Exit"));
 }
 
+// The quest scene's settings leave the quest for the lobby without confirmation.
+TEST(QuestRoundTrip, SettingsLeaveTheQuestForTheLobby) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "questleave");
+    ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
+    LaunchWorld::Login()->ClickSignInAnonymously();
+    ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
+    world.Advance(3);
+    engine::SceneManager::LoadScene("QuestGame");
+    ASSERT_TRUE(world.StepUntil(&InQuest));
+    world.Advance(2);
+    ASSERT_TRUE(engine::ui::TapButton("SettingButton"));
+    ASSERT_TRUE(world.StepUntil([] { return IsOpen("Setting"); }));
+    world.Advance(1);
+    ASSERT_TRUE(PressPopUpButton("Setting", "LeaveButton"));
+    ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
+}
+
 } // namespace
 } // namespace launchtest
