@@ -183,13 +183,11 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
     AddImage(cover, "", Color(0, 0, 0, 0));
     ui->notTouchCover = cover;
 
-    GameObject* popUps = GameObject::Create("PopUps", root->transform());
-    popUps->AddComponent<engine::RectTransform>()->Stretch();
-    popUps->AddComponent<S_PopUpController>();
+    engine::Transform* popUps = PuzzleSceneParts::PopUpLayer(root);
     // Registered in this order so the back key closes the give-up confirmation before the
     // settings under it.
-    UI_PopUp_Exit::Create(popUps->transform());
-    auto* settings = UI_PopUp_Setting::Create(popUps->transform(), GameScenes::kOnceGameSetting,
+    UI_PopUp_Exit::Create(popUps);
+    auto* settings = UI_PopUp_Setting::Create(popUps, GameScenes::kOnceGameSetting,
                                               UI_PopUp_Setting::Variant::OnceGame);
     engine::Ref<S_UIController_OnceGame> self = ui;
     settings->goLobbyFromMainGame = [self] {
@@ -197,16 +195,12 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas) {
             c->ClickGoLobby();
     };
     // The result and what its retry may lead to; the notices stay above them all.
-    UI_PopUp_GameResult::Create(popUps->transform());
-    UI_PopUp_BuyHeart::Create(popUps->transform(), false);
-    UI_PopUp_Assetless::Create(popUps->transform());
-    UI_PopUp_SimpleNotice::Create(popUps->transform());
-    UI_PopUp_ButtonNotice::Create(popUps->transform());
-    UI_PopUp_DuplicateLogin::Create(popUps->transform());
+    UI_PopUp_GameResult::Create(popUps);
+    UI_PopUp_BuyHeart::Create(popUps, false);
+    UI_PopUp_Assetless::Create(popUps);
+    PuzzleSceneParts::AddNotices(popUps);
 
-    GameObject* fade = GameObject::Create("FadeImage", root->transform());
-    fade->AddComponent<engine::RectTransform>()->Stretch();
-    ui->fadeImage = AddImage(fade, "Shape_White", Color(0, 0, 0, 1));
+    ui->fadeImage = PuzzleSceneParts::FadeCover(root);
 
     root->SetActive(true);
     return ui;

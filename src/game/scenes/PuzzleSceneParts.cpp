@@ -5,7 +5,10 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "game/backend/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/core/S_PopUpController.h"
+#include "game/core/UI_PopUp_ButtonNotice.h"
+#include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/UiBuild.h"
 #include "game/puzzle/modes/camera/S_CameraController.h"
 
@@ -60,6 +63,25 @@ engine::Transform* SettingButton(GameObject* root, const char* popUpId) {
     });
     setting->transform()->SetLocalScale({0, 0, 0});
     return setting->transform();
+}
+
+engine::Transform* PopUpLayer(GameObject* root) {
+    GameObject* popUps = GameObject::Create("PopUps", root->transform());
+    popUps->AddComponent<engine::RectTransform>()->Stretch();
+    popUps->AddComponent<S_PopUpController>();
+    return popUps->transform();
+}
+
+void AddNotices(engine::Transform* popUps) {
+    UI_PopUp_SimpleNotice::Create(popUps);
+    UI_PopUp_ButtonNotice::Create(popUps);
+    UI_PopUp_DuplicateLogin::Create(popUps);
+}
+
+engine::Image* FadeCover(GameObject* root) {
+    GameObject* fade = GameObject::Create("FadeImage", root->transform());
+    fade->AddComponent<engine::RectTransform>()->Stretch();
+    return AddImage(fade, "Shape_White", Color(0, 0, 0, 1));
 }
 
 } // namespace PuzzleSceneParts

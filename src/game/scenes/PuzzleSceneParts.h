@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Engine.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ObjectPool.h"
 
 // Pieces both puzzle scene builders lay out alike.
@@ -21,5 +22,13 @@ engine::Transform* MovingPanel(engine::GameObject* root, const char* name, engin
 
 // The settings button at the top right, shown by the opening's growth; it opens the pop-up.
 engine::Transform* SettingButton(engine::GameObject* root, const char* popUpId);
+
+// The scene's pop-up layer (stretched over `root`, with its S_PopUpController).
+engine::Transform* PopUpLayer(engine::GameObject* root);
+// The notices every puzzle scene registers last, above its own pop-ups: "SimpleNotice",
+// "ButtonNotice" and the blocking "DuplicateLogin".
+void AddNotices(engine::Transform* popUps);
+// The full-screen black cover the opening fades away and the way out fades in.
+engine::Image* FadeCover(engine::GameObject* root);
 
 } // namespace PuzzleSceneParts

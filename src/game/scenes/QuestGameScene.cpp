@@ -145,11 +145,9 @@ S_UIController_QuestGame* BuildInterface(engine::Transform* canvas) {
     show->clearPanel = clear;
     ui->showPanel = show;
 
-    GameObject* popUps = GameObject::Create("PopUps", root->transform());
-    popUps->AddComponent<engine::RectTransform>()->Stretch();
-    popUps->AddComponent<S_PopUpController>();
-    UI_PopUp_Exit::Create(popUps->transform());
-    auto* settings = UI_PopUp_Setting::Create(popUps->transform(), GameScenes::kQuestGameSetting,
+    engine::Transform* popUps = PuzzleSceneParts::PopUpLayer(root);
+    UI_PopUp_Exit::Create(popUps);
+    auto* settings = UI_PopUp_Setting::Create(popUps, GameScenes::kQuestGameSetting,
                                               UI_PopUp_Setting::Variant::QuestGame);
     engine::Ref<S_UIController_QuestGame> self = ui;
     settings->goLobbyFromQuestGame = [self] {
@@ -161,17 +159,13 @@ S_UIController_QuestGame* BuildInterface(engine::Transform* canvas) {
             c->ClickGoLobby();
     };
     // The end pop-ups; the notices stay above them all.
-    UI_PopUp_QuestClear::Create(popUps->transform());
-    UI_PopUp_GameOver::Create(popUps->transform())->goLobby = goLobby;
-    UI_PopUp_GainReward::Create(popUps->transform())->goLobby = goLobby;
-    UI_PopUp_OpenGiftShow::Create(popUps->transform());
-    UI_PopUp_SimpleNotice::Create(popUps->transform());
-    UI_PopUp_ButtonNotice::Create(popUps->transform());
-    UI_PopUp_DuplicateLogin::Create(popUps->transform());
+    UI_PopUp_QuestClear::Create(popUps);
+    UI_PopUp_GameOver::Create(popUps)->goLobby = goLobby;
+    UI_PopUp_GainReward::Create(popUps)->goLobby = goLobby;
+    UI_PopUp_OpenGiftShow::Create(popUps);
+    PuzzleSceneParts::AddNotices(popUps);
 
-    GameObject* fade = GameObject::Create("FadeImage", root->transform());
-    fade->AddComponent<engine::RectTransform>()->Stretch();
-    ui->fadeImage = AddImage(fade, "Shape_White", Color(0, 0, 0, 1));
+    ui->fadeImage = PuzzleSceneParts::FadeCover(root);
 
     root->SetActive(true);
     return ui;

@@ -158,13 +158,8 @@ void S_UIController_OnceGame::GrowTo1(const engine::Ref<engine::Transform>& what
 // ---- the back key and the clean-up ----------------------------------------------------
 
 void S_UIController_OnceGame::Update() {
-    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape))
-        return;
-    auto* popUps = S_PopUpController::Instance();
-    if (!popUps || popUps->IsNowOpen("DuplicateLogin") || popUps->IsNowOpen("GameResult"))
-        return;
-    if (!popUps->ClosePopUpLastLayer())
-        popUps->OnOffPopUp("Exit");
+    static constexpr const char* kBlocking[] = {"DuplicateLogin", "GameResult"};
+    PuzzleScreenKit::HandleBackKey(kBlocking);
 }
 
 void S_UIController_OnceGame::OnDestroy() {

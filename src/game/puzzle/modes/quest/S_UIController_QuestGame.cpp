@@ -58,16 +58,7 @@ void S_UIController_QuestGame::MoveTo(const engine::Ref<engine::Transform>& what
 // ---- the back key and the clean-up ----------------------------------------------------
 
 void S_UIController_QuestGame::Update() {
-    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape))
-        return;
-    auto* popUps = S_PopUpController::Instance();
-    if (!popUps)
-        return;
-    for (const char* id : kBlockingPopUps)
-        if (popUps->IsNowOpen(id))
-            return;
-    if (!popUps->ClosePopUpLastLayer())
-        popUps->OnOffPopUp("Exit");
+    PuzzleScreenKit::HandleBackKey(kBlockingPopUps);
 }
 
 void S_UIController_QuestGame::OnDestroy() {

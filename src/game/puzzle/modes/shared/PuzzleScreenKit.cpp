@@ -1,7 +1,9 @@
 #include "game/puzzle/modes/shared/PuzzleScreenKit.h"
 
+#include "engine/input/Input.h"
 #include "game/backend/firebase/FirebaseCoreManager.h"
 #include "game/backend/firebase/FirebaseDBManager.h"
+#include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
 
 namespace PuzzleScreenKit {
@@ -51,6 +53,19 @@ bool SceneFadeOut::Start(const engine::Ref<engine::Image>& fadeImage,
         engine::SceneManager::LoadScene(sceneName);
     });
     return true;
+}
+
+void HandleBackKey(std::span<const char* const> blocking) {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        return;
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    if (!popUps)
+        return;
+    for (const char* id : blocking)
+        if (popUps->IsNowOpen(id))
+            return;
+    if (!popUps->ClosePopUpLastLayer())
+        popUps->OnOffPopUp("Exit");
 }
 
 engine::Tweener ScaleYTo(engine::Transform* t, float y, float seconds, engine::Ease ease) {

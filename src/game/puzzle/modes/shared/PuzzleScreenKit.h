@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/Engine.h"
@@ -44,6 +45,10 @@ public:
 private:
     bool started_ = false;
 };
+
+// The puzzle scenes' back key, once per frame: when it went down and none of the blocking
+// pop-ups is open, closes the last open pop-up, or toggles "Exit" when none is open.
+void HandleBackKey(std::span<const char* const> blocking);
 
 // Tweens a transform's y scale (its other axes stay), targeted at the transform so
 // a kill of its tweens stops it.
