@@ -11,11 +11,8 @@
 #include "game/core/VarList.h"
 #include "game/puzzle/board/O_Block.h"
 #include "game/puzzle/board/O_Block_Color.h"
-#include "game/puzzle/board/O_Block_Count.h"
-#include "game/puzzle/board/PopTimeline.h"
 #include "game/puzzle/board/items/BoardItems.h"
 #include "game/puzzle/board/once/IOnceBoardServices.h"
-#include "game/puzzle/modes/camera/S_CameraController.h"
 
 using engine::Vector3;
 using VarnelLibrary::EventSystem::EventManager;
