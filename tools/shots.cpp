@@ -1,7 +1,8 @@
 // Walks the game offscreen through its screens and writes a screenshot of each, for looking
 // at the layouts without a display: the login, the lobby, the start pop-up, the heart
 // purchase, the one-off game, its settings, the result after a whole game played by the
-// headless bot, and the first-game tutorial.
+// headless bot, the quest start, a quest with its banner and a focused group, its end
+// pop-ups, the gift show and the reward pages, and the first-game tutorial.
 //
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
 //
@@ -28,7 +29,10 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "game/art/GameArt.h"
+#include "engine/ui/UiActions.h"
+#include "game/login/S_LogInUIController.h"
 #include "game/core/CustomUtil.h"
+#include "game/core/EventManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/login/S_LogInUIController.h"
 #include "game/player/C_AssetData.h"
@@ -36,9 +40,12 @@
 #include "game/player/M_DataManager.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
+#include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/scenes/GameScenes.h"
 #include "server/Server.h"
 #include "support/bot/OnceGameBot.h"
+#include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
 
 namespace {
@@ -92,6 +99,121 @@ bool Press(const std::string& popUpId, const std::string& button) {
 bool Fail(const char* what) {
     std::fprintf(stderr, "poptower-shots: %s\n", what);
     return false;
+}
+
+bool IsOpen(const char* id) {
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    return popUps && popUps->IsNowOpen(id);
+}
+
+bool InQuest() {
+    return InScene("QuestGame") && S_FlowController_QuestGame::Instance();
+}
+
+// From the lobby's quest button into a quest; `mission` replaces the scene's weights.
+bool StartQuest(Walk& walk, QuestType mission, const char* startShot) {
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    if (!engine::ui::TapButton("QuestGameStartButton"))
+        return Fail("no quest button in the lobby");
+    walk.Advance(2);
+    if (startShot)
+        walk.Shot(startShot);
+    if (!Press("QuestStart", "StartButton"))
+        return Fail("no quest start button");
+    if (!walk.Until(&InQuest))
+        return Fail("the quest game never loaded");
+    S_FlowController_QuestGame::Instance()->questProbability = {{mission, 1}};
+    return true;
+}
+
+// Every draw answers its lowest value: an all-Red board whose one pop clears a Red mission.
+class LowestDraws : public engine::IRandomSource {
+public:
+    int Range(int min, int) override { return min; }
+    float Range(float min, float) override { return min; }
+    float Value() override { return 0.0f; }
+};
+
+bool QuestTour(Walk& walk) {
+    C_AssetData& assets = *M_DataManager::Instance()->DBUser()->assetData;
+    bool confirmed = false;
+    assets.UpdateAssetAmount(
+        AssetType::Key, SecureInt(25), false, [&] { confirmed = true; }, true);
+    if (!walk.Until([&] { return confirmed; }))
+        return Fail("the keys were never saved");
+    if (auto* events = VarnelLibrary::EventSystem::EventManager::Instance())
+        events->PostNotification<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(nullptr, AssetType::Key);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    walk.Advance(1);
+    walk.Shot("12-lobby-quest-button");
+
+    // A balloon mission: its banner, its special row and a focused group.
+    if (!StartQuest(walk, QuestType::PopOneHitBlocks, "13-queststart"))
+        return false;
+    walk.Advance(1.6);
+    walk.Shot("14-questgame-banner");
+    engine::Driver* driver = engine::Driver::Current();
+    testsupport::QuestGameBot bot(*driver);
+    if (!bot.WaitForTouch())
+        return Fail("the quest board never took a touch");
+    O_Board* board = S_FlowController_QuestGame::Instance()->board.get();
+    const auto group = testsupport::PuzzleBot::LargestGroup(*board);
+    if (!group.empty())
+        board->TouchBlock(board->BlockAt(group.front()));
+    walk.Advance(0.4);
+    walk.Shot("15-questgame-focus");
+    board->UnfocusAllBlocks();
+    const auto result = bot.PlayToEnd();
+    if (!result.finished)
+        return Fail(result.failure.c_str());
+    if (!walk.Until([] { return IsOpen("QuestClear") || IsOpen("GameOver"); }))
+        return Fail("the quest never ended");
+    walk.Advance(2);
+    walk.Shot(IsOpen("GameOver") ? "16-gameover" : "16-questclear-balloons");
+    Press(IsOpen("GameOver") ? "GameOver" : "QuestClear",
+          IsOpen("GameOver") ? "LobbyButton" : "RewardButton");
+    if (!walk.Until([] { return InScene("Lobby"); }, 6000)) {
+        // A cleared balloon quest goes through its reward first.
+        for (int i = 0; i < 4 && !InScene("Lobby"); ++i) {
+            walk.Advance(4);
+            Press("GainReward", "OkButton");
+            walk.Until([] { return InScene("Lobby"); }, 200);
+        }
+        if (!InScene("Lobby"))
+            return Fail("the way back from the quest never ended");
+    }
+    walk.Advance(2);
+
+    // A Red mission on an all-Red board: cleared by its first pop.
+    auto previous = engine::Random::SetSource(std::make_unique<LowestDraws>());
+    if (!StartQuest(walk, QuestType::PopRedOverXCount, nullptr))
+        return false;
+    const auto cleared = testsupport::QuestGameBot(*driver).PlayToEnd();
+    if (!cleared.finished || !cleared.cleared)
+        return Fail("the Red quest was not cleared");
+    walk.Advance(2);
+    walk.Shot("17-questclear");
+    Press("QuestClear", "RewardButton");
+    if (!walk.Until([] { return IsOpen("OpenGiftShow"); }))
+        return Fail("the gift show never opened");
+    walk.Advance(1.5);
+    walk.Shot("18-giftshow");
+    if (!walk.Until([] { return IsOpen("GainReward"); }, 600))
+        return Fail("the reward pages never came");
+    for (const char* page : {"19-reward-gems", "20-reward-coins", "21-reward-furniture"}) {
+        walk.Advance(1);
+        walk.Shot(page);
+        Press("GainReward", "OkButton");
+    }
+    engine::Random::SetSource(std::move(previous));
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the way back from the reward never ended");
+    walk.Advance(2);
+    return true;
 }
 
 bool Run(Walk& walk) {
@@ -179,6 +301,9 @@ bool Run(Walk& walk) {
         return Fail("the way back to the lobby never ended");
     walk.Advance(2);
     walk.Shot("10-lobby-after-game");
+
+    if (!QuestTour(walk))
+        return false;
 
     // The first game of a new player is the tutorial.
     data->SetTutorialProgress(TutorialProgress::CreateRoom);

@@ -1,5 +1,12 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 
+#include "game/core/Translate.h"
+
+ButtonNoticeData ButtonNoticeData::SaveRetry(std::function<void()> retry) {
+    return WithoutClose(Translate::Text("결과저장실패텍스트"), Translate::Text("재시도"),
+                        std::move(retry));
+}
+
 void UI_PopUp_ButtonNotice::Awake() {
     UI_PopUp::Awake();
     onOpenEventWithData.Subscribe([this](const std::any& data) { OpenPopUp(data); });

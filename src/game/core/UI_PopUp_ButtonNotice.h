@@ -21,6 +21,10 @@ struct ButtonNoticeData {
         : contentString(std::move(contentString)), buttonString(std::move(buttonString)),
           callback(std::move(callback)) {}
 
+    // The offer to send a refused save again ("결과저장실패텍스트", "재시도"), without close:
+    // put away, it would leave the player where nothing else moves on.
+    static ButtonNoticeData SaveRetry(std::function<void()> retry);
+
     static ButtonNoticeData WithoutClose(std::string contentString, std::string buttonString,
                                          std::function<void()> callback) {
         ButtonNoticeData data(std::move(contentString), std::move(buttonString),

@@ -35,6 +35,7 @@
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/OnceGameScene.h"
 #include "game/scenes/PlayerRecordBridge.h"
+#include "game/scenes/QuestGameScene.h"
 #include "game/store/iap/M_IapManager.h"
 
 namespace {
@@ -170,4 +171,5 @@ void RegisterGameScenes(const engine::Settings* settings) {
     engine::SceneManager::RegisterScene(
         GameScenes::kLobby, [](engine::Scene) { BuildLobby(); }, 2);
     RegisterOnceGameScene();
+    RegisterQuestGameScene();
 }

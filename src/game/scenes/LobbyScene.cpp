@@ -15,6 +15,7 @@
 #include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
+#include "game/puzzle/modes/start/UI_PopUp_QuestStart.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
 
@@ -94,6 +95,21 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     AddText(startLabel, Translate::Text("게임시작"), 64, kWhite)->fontStyle =
         engine::Text::FontStyle::Bold;
 
+    // The quest button beside it, with the quest's key price.
+    engine::GameObject* quest =
+        engine::GameObject::Create("QuestGameStartButton", root->transform());
+    Place(quest, {0.5f, 0}, {210, 170}, {420, 300});
+    auto* questImage = AddImage(quest, "Button_Blue", kWhite, true);
+    auto* questButton = quest->AddComponent<engine::Button>();
+    questButton->targetGraphic = questImage;
+    engine::GameObject* questIcon = engine::GameObject::Create("Icon", quest->transform());
+    Place(questIcon, {0.5f, 0.5f}, {80, 80}, {0, 24});
+    AddImage(questIcon, "Icon_Gift", kWhite)->raycastTarget = false;
+    engine::GameObject* questLabel = engine::GameObject::Create("Label", quest->transform());
+    Place(questLabel, {0.5f, 0.5f}, {200, 56}, {0, -48});
+    AddText(questLabel, Translate::Text("퀘스트"), 38, kWhite)->fontStyle =
+        engine::Text::FontStyle::Bold;
+
     engine::GameObject* flash = engine::GameObject::Create("RoomEditFadeImage", root->transform());
     flash->AddComponent<engine::RectTransform>()->Stretch();
     AddImage(flash, "Shape_White", engine::Color(1, 1, 1, 0))->raycastTarget = false;
@@ -109,6 +125,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     // itself comes after it, and the notices come last.
     UI_PopUp_SetName::Create(popUps->transform());
     UI_PopUp_MainStart* mainStart = UI_PopUp_MainStart::Create(popUps->transform());
+    UI_PopUp_QuestStart* questStart = UI_PopUp_QuestStart::Create(popUps->transform());
     UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
     UI_PopUp_Assetless* assetless = UI_PopUp_Assetless::Create(popUps->transform());
     UI_PopUp_SimpleNotice::Create(popUps->transform());
@@ -126,9 +143,15 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
         s.PlayButtonClickSount();
         s.ClickMainGameStart();
     });
+    ui_build::OnClick(questButton, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        s.ClickQuestGameStart();
+    });
     // The lobby's parts reach it, and the flying icons, through these links only.
     mainStart->assetPanel.Set(assetBar);
     mainStart->lobby.Set(c);
+    questStart->assetPanel.Set(assetBar);
+    questStart->lobby.Set(c);
     const engine::Ref<S_LobbyUIController> lobby = c;
     const auto goStore = [lobby] {
         if (S_LobbyUIController* scene = lobby.get())

@@ -34,6 +34,7 @@
 #include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
 #include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
 #include "game/puzzle/modes/tutorial/UI_TutorialCanvas_Puzzle.h"
+#include "game/scenes/PuzzleSceneParts.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
 
@@ -54,38 +55,14 @@ constexpr float kBoardSpan = 5.5f; // world units across the 11 cells
 constexpr int kBlockLayer = 8;
 constexpr int kBoardBackLayer = 9;
 
-engine::ObjectPool* MakePool(GameObject* parent, const char* name, engine::PrefabFactory prefab) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    auto* pool = go->AddComponent<engine::ObjectPool>();
-    pool->prefab = std::move(prefab);
-    return pool;
-}
-
-// An anchor object for the opening's moves: the element starts off screen by `offset`
-// from where the anchor sits.
-engine::Transform* MovingPanel(GameObject* root, const char* name, Vector2 anchor, Vector2 size,
-                               Vector2 pos, Vector2 offset, engine::Transform*& target) {
-    GameObject* at = GameObject::Create(std::string(name) + "MovePos", root->transform());
-    Place(at, anchor, size, pos);
-    GameObject* panel = GameObject::Create(name, root->transform());
-    Place(panel, anchor, size, pos + offset);
-    AddImage(panel, "Panel_Dark", Color(1, 1, 1, 0.85f));
-    target = at->transform();
-    return panel->transform();
-}
+using PuzzleSceneParts::MakePool;
+using PuzzleSceneParts::MovingPanel;
 
 O_Board_OnceGame* BuildBoard() {
     engine::LayerMask::SetLayerName(kBlockLayer, "Block");
     engine::LayerMask::SetLayerName(kBoardBackLayer, "BoardBack");
 
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 0, -10});
-    auto* camera = cam->AddComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 6;
-    camera->backgroundColor = Color(0.16f, 0.2f, 0.32f, 1);
-    auto* cameraController = cam->AddComponent<S_CameraController>();
+    S_CameraController* cameraController = PuzzleSceneParts::BuildCamera();
 
     GameObject* root = GameObject::Create("Board");
     root->transform()->SetLocalScale({0, 0, 0}); // grows in with InitBoardSize
@@ -163,18 +140,7 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas, UI_PopUp_Game
     ui->highScoreHeaderTextTrans = ui->topScoreHeaderText->transform();
     ui->topScoreText = grows("TopScoreText", {0, -285}, "0", 44);
     ui->highScoreTextTrans = ui->topScoreText->transform();
-    GameObject* setting = GameObject::Create("SettingButton", root->transform());
-    Place(setting, {1, 1}, {110, 110}, {-80, -200});
-    AddImage(setting, "Button_Gray", kWhite);
-    GameObject* gear = GameObject::Create("Glyph", setting->transform());
-    Place(gear, {0.5f, 0.5f}, {70, 70}, {0, 0});
-    AddImage(gear, "Glyph_Settings", kWhite)->raycastTarget = false;
-    setting->AddComponent<engine::Button>()->onClick.AddListener([] {
-        if (auto* popUps = S_PopUpController::Instance())
-            popUps->OpenPopUp(GameScenes::kOnceGameSetting);
-    });
-    setting->transform()->SetLocalScale({0, 0, 0});
-    ui->settingButtonTrans = setting->transform();
+    ui->settingButtonTrans = PuzzleSceneParts::SettingButton(root, GameScenes::kOnceGameSetting);
 
     // The focused group: icon and "x n = score", shown by scaling its height.
     GameObject* focus = GameObject::Create("FocusingBlockCountPanel", root->transform());
@@ -219,13 +185,11 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas, UI_PopUp_Game
     AddImage(cover, "", Color(0, 0, 0, 0));
     ui->notTouchCover = cover;
 
-    GameObject* popUps = GameObject::Create("PopUps", root->transform());
-    popUps->AddComponent<engine::RectTransform>()->Stretch();
-    popUps->AddComponent<S_PopUpController>();
+    engine::Transform* popUps = PuzzleSceneParts::PopUpLayer(root);
     // Registered in this order so the back key closes the give-up confirmation before the
     // settings under it.
-    UI_PopUp_Exit::Create(popUps->transform());
-    auto* settings = UI_PopUp_Setting::Create(popUps->transform(), GameScenes::kOnceGameSetting,
+    UI_PopUp_Exit::Create(popUps);
+    auto* settings = UI_PopUp_Setting::Create(popUps, GameScenes::kOnceGameSetting,
                                               UI_PopUp_Setting::Variant::OnceGame);
     engine::Ref<S_UIController_OnceGame> self = ui;
     settings->goLobbyFromMainGame = [self] {
@@ -233,20 +197,16 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas, UI_PopUp_Game
             c->ClickGoLobby();
     };
     // The result and what its retry may lead to; the notices stay above them all.
-    result = UI_PopUp_GameResult::Create(popUps->transform());
-    UI_PopUp_BuyHeart::Create(popUps->transform(), false);
+    result = UI_PopUp_GameResult::Create(popUps);
+    UI_PopUp_BuyHeart::Create(popUps, false);
     // No lobby here: the way to the store opens the store pop-up itself.
-    UI_PopUp_Assetless::Create(popUps->transform())->goStore = [] {
+    UI_PopUp_Assetless::Create(popUps)->goStore = [] {
         if (auto* controller = S_PopUpController::Instance())
             controller->OpenPopUp("Store", std::any(UI_PopUp_Assetless::kStoreFocusAsset));
     };
-    UI_PopUp_SimpleNotice::Create(popUps->transform());
-    UI_PopUp_ButtonNotice::Create(popUps->transform());
-    UI_PopUp_DuplicateLogin::Create(popUps->transform());
+    PuzzleSceneParts::AddNotices(popUps);
 
-    GameObject* fade = GameObject::Create("FadeImage", root->transform());
-    fade->AddComponent<engine::RectTransform>()->Stretch();
-    ui->fadeImage = AddImage(fade, "Shape_White", Color(0, 0, 0, 1));
+    ui->fadeImage = PuzzleSceneParts::FadeCover(root);
 
     root->SetActive(true);
     return ui;

@@ -1,5 +1,7 @@
 #include "game/lobby/assets/UI_AssetPanel.h"
 
+#include "game/core/widgets/KeyGauge.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -89,10 +91,9 @@ engine::Routine UI_AssetPanel::StartCor() {
         text->text = std::to_string(nowShowGem);
     const int keys = assets->nowKey;
     if (auto* text = nowKeyText.get())
-        text->text = std::to_string(keys) + "/" + std::to_string(useKeyCount);
+        text->text = key_gauge::Text(keys, useKeyCount);
     if (engine::Image* gauge = keyGauge.get()) {
-        const float fraction =
-            std::min(static_cast<float>(keys) / static_cast<float>(useKeyCount), 1.0f);
+        const float fraction = key_gauge::Ratio(static_cast<float>(keys), useKeyCount);
         if (engine::RectTransform* rect = RectOf(gauge))
             rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal,
                                             firstKeyGaugeWidth * std::max(fraction, 0.0f));
@@ -134,10 +135,9 @@ void UI_AssetPanel::UpdateAssetAmount(AssetType _type) {
     case AssetType::Key: {
         const int keys = NotBelowZero(assets->nowKey);
         if (auto* text = nowKeyText.get())
-            text->text = std::to_string(keys) + "/" + std::to_string(useKeyCount);
+            text->text = key_gauge::Text(keys, useKeyCount);
         if (engine::Image* gauge = keyGauge.get())
-            gauge->SetFillAmount(
-                std::min(static_cast<float>(keys) / static_cast<float>(useKeyCount), 1.0f));
+            gauge->SetFillAmount(key_gauge::Ratio(static_cast<float>(keys), useKeyCount));
         break;
     }
     }

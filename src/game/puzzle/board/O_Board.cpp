@@ -8,9 +8,13 @@
 #include "engine/render/Physics2D.h"
 #include "engine/services/Application.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/Guard.h"
 #include "game/puzzle/board/BoardLayout.h"
 #include "game/puzzle/board/O_Block.h"
+#include "game/puzzle/board/O_Block_Color.h"
+#include "game/puzzle/board/O_Block_Count.h"
 #include "game/puzzle/board/O_PopBlockParticle.h"
+#include "game/puzzle/board/PopTimeline.h"
 
 using engine::Vector3;
 
@@ -232,6 +236,77 @@ engine::Routine O_Board::CreatePopBlockParticleCor(BlockType blockType, int popC
     if (O_PopBlockParticle* effect = go->GetComponent<O_PopBlockParticle>())
         effect->Init(blockType, popCountIndex);
     go->transform()->SetLocalScale(Vector3::one());
+}
+
+IPuzzleCamera* O_Board::Camera() {
+    IPuzzleCamera* camera = camera_.get();
+    ERR_RETURN_IF(!camera, "no camera set (SetCamera); the shake is dropped", nullptr);
+    return camera;
+}
+
+engine::Routine O_Board::PopCellsInOrder(std::vector<Cell> linked, bool comboPerBlock,
+                                         std::vector<Cell>* survivors) {
+    if (!comboPerBlock)
+        O_Block_Color::comboPopCount = 0;
+    int popIndex = 1;
+    PopGapStepper gaps;
+    const float shakePower = kPopShakePowerPerCell * static_cast<float>(linked.size());
+    for (const Cell& cell : linked) {
+        const float gap = gaps.Next();
+        O_Block* block = BlockAt(cell);
+        if (!block) {
+            Debug::LogError("A popped cell " + CellText(cell) +
+                            " holds no block; it is passed over");
+            continue;
+        }
+        const BlockType type = block->BlockType();
+        if (auto* count = dynamic_cast<O_Block_Count*>(block)) {
+            if (!count->ReduceRemainCount() && survivors)
+                survivors->push_back(cell);
+        } else {
+            if (comboPerBlock)
+                O_Block_Color::comboPopCount = 0;
+            block->PopBlock();
+        }
+        CreatePopBlockParticle(type, popIndex, block->transform()->position(), kPopParticleDelay);
+        if (popIndex >= kPopShakeFromIndex)
+            if (IPuzzleCamera* camera = Camera())
+                camera->ShakeCameraPos(kPopShakeTime, shakePower, 1);
+        ++popIndex;
+        co_await engine::WaitForSeconds{gap};
+    }
+}
+
+engine::Routine O_Board::SweepRows(std::function<void()> beforePop) {
+    constexpr float kStartWait = 1.01f;
+    constexpr int kParticleIndex = 3;
+    constexpr float kShakeTime = 0.05f;
+    constexpr float kShakePower = 0.01f;
+    const bool emptied = BlockList().Empty();
+    for (O_Block* block : Blocks())
+        if (block)
+            block->ShakeSprite(1.0f, 0.6f, 40);
+    if (!emptied)
+        co_await engine::WaitForSeconds{kStartWait};
+
+    PopGapStepper gaps;
+    for (int y = heightBlockCount - 1; y >= 0; --y) {
+        const float gap = gaps.Next();
+        for (int x = 0; x < widthBlockCount; ++x) {
+            O_Block* block = BlockAt(Cell{x, y});
+            if (!block)
+                continue;
+            O_Block_Color::comboPopCount = 0;
+            if (beforePop)
+                beforePop();
+            block->PopBlock();
+            CreatePopBlockParticle(block->BlockType(), kParticleIndex,
+                                   block->transform()->position(), kPopParticleDelay);
+            if (IPuzzleCamera* camera = Camera())
+                camera->ShakeCameraPos(kShakeTime, kShakePower, 1);
+            co_await engine::WaitForSeconds{gap};
+        }
+    }
 }
 
 engine::Routine O_Board::WaitOneFrame() {

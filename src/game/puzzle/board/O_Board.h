@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "game/core/board/ItemType.h"
 #include "game/puzzle/board/BoardModel.h"
 #include "game/puzzle/board/QuestType.h"
+#include "game/core/SceneLink.h"
+#include "game/puzzle/modes/camera/IPuzzleCamera.h"
 
 class O_Block;
 
@@ -81,6 +84,8 @@ public:
     engine::Routine CreatePopBlockParticleCor(BlockType blockType, int popCountIndex,
                                               engine::Vector3 createPos, float delayTime);
     bool IsPointerOverUIObject() const;
+    // The camera the board shakes, set by the scene builder.
+    template <class T> void SetCamera(T* camera) { camera_.Set(camera); }
 
     // --- the mode's operations ---
     // Every mode's entry points, in one list: the boards that do not need one keep the
@@ -119,6 +124,20 @@ protected:
     BoardModel model_;
     CellMap<engine::Vector3> blockPosList_;
 
+    IPuzzleCamera* Camera();
+    // A group's pop, block by block in group order with the shrinking gaps: each block
+    // pops (a count block takes one hit and, while it stands, is added to `survivors`),
+    // bursts its effect and, from the sixth on, shakes the camera. `comboPerBlock`
+    // restarts the colour pitch at every block instead of once for the group. A cell
+    // without a block is logged and passed over. `survivors` must outlive the routine.
+    engine::Routine PopCellsInOrder(std::vector<Cell> linked, bool comboPerBlock,
+                                    std::vector<Cell>* survivors);
+    // The end sweep's pops: every block shakes, and after 1.01 s (none on an empty
+    // board) the rows pop from the top, left to right, with the shrinking gaps counted
+    // in rows, each block bursting and shaking the camera. `beforePop` runs before each
+    // block pops. The swept blocks stay in the cell map.
+    engine::Routine SweepRows(std::function<void()> beforePop);
+
 private:
     // The board's item operations work on its selection, gate and armed item.
     friend class BoardItems;
@@ -126,4 +145,5 @@ private:
     engine::Routine WaitOneFrame();
     void StartMoves(const MoveStep& step);
     bool settleFailed_ = false;
+    SceneLink<IPuzzleCamera> camera_;
 };

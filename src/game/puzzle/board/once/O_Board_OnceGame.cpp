@@ -11,8 +11,6 @@
 #include "game/core/VarList.h"
 #include "game/puzzle/board/O_Block.h"
 #include "game/puzzle/board/O_Block_Color.h"
-#include "game/puzzle/board/O_Block_Count.h"
-#include "game/puzzle/board/PopTimeline.h"
 #include "game/puzzle/board/items/BoardItems.h"
 #include "game/puzzle/board/once/IOnceBoardServices.h"
 
@@ -24,10 +22,6 @@ namespace {
 constexpr float kBoardScaleTime = 0.3f;
 constexpr float kRevealRowTime = 0.1f;
 constexpr float kAfterPopWait = 0.2f;
-constexpr int kSweepParticleIndex = 3;
-constexpr float kSweepShakeTime = 0.05f;
-constexpr float kSweepShakePower = 0.01f;
-constexpr float kSweepStartWait = 1.01f;
 constexpr float kBannerWaitLimit = 2.0f;
 
 // The colours a new board draws from, before one is left out.
@@ -85,12 +79,6 @@ IOnceGameUI* O_Board_OnceGame::UI() {
         reportedNoUI_ = true;
     }
     return ui;
-}
-
-IPuzzleCamera* O_Board_OnceGame::Camera() {
-    IPuzzleCamera* camera = camera_.get();
-    ERR_RETURN_IF(!camera, "no camera set (SetCamera); the shake is dropped", nullptr);
-    return camera;
 }
 
 bool O_Board_OnceGame::IsTutorial() {
@@ -500,34 +488,9 @@ void O_Board_OnceGame::RaiseSizeCounter(int n) {
 engine::Routine O_Board_OnceGame::PopBlocksCor(std::vector<Cell> linked, int gainScoreBlockCount) {
     const O_Block* first = linked.empty() ? nullptr : BlockAt(linked.front());
     const BlockType popColor = first ? first->BlockType() : BlockType::Blue;
-    int popIndex = 1;
-    O_Block_Color::comboPopCount = 0;
-    PopGapStepper gaps;
-    const float shakePower = kPopShakePowerPerCell * static_cast<float>(linked.size());
     std::vector<Cell> survivors;
-
-    for (const Cell& cell : linked) {
-        const float gap = gaps.Next();
-        O_Block* block = BlockAt(cell);
-        if (!block) {
-            Debug::LogError("A popped cell (" + std::to_string(cell.x) + ", " +
-                            std::to_string(cell.y) + ") holds no block; it is passed over");
-            continue;
-        }
-        const BlockType type = block->BlockType();
-        if (auto* count = dynamic_cast<O_Block_Count*>(block)) {
-            if (!count->ReduceRemainCount())
-                survivors.push_back(cell);
-        } else {
-            block->PopBlock();
-        }
-        CreatePopBlockParticle(type, popIndex, block->transform()->position(), kPopParticleDelay);
-        if (popIndex >= kPopShakeFromIndex)
-            if (IPuzzleCamera* camera = Camera())
-                camera->ShakeCameraPos(kPopShakeTime, shakePower, 1);
-        ++popIndex;
-        co_await engine::WaitForSeconds{gap};
-    }
+    engine::Routine pops = PopCellsInOrder(linked, false, &survivors);
+    co_await pops;
 
     for (const Cell& s : survivors)
         linked.erase(std::remove(linked.begin(), linked.end(), s), linked.end());
@@ -591,30 +554,11 @@ engine::Routine O_Board_OnceGame::ClearPopBlockCor() {
     scoreBeforeSweep_ = startFlow ? std::optional<int>(startFlow->NowTotalScore()) : std::nullopt;
 
     const bool emptied = BlockList().Empty();
-    for (O_Block* block : Blocks())
-        if (block)
-            block->ShakeSprite(1.0f, 0.6f, 40);
-    if (!emptied)
-        co_await engine::WaitForSeconds{kSweepStartWait};
-
-    PopGapStepper gaps;
-    for (int y = heightBlockCount - 1; y >= 0; --y) {
-        const float gap = gaps.Next();
-        for (int x = 0; x < widthBlockCount; ++x) {
-            O_Block* block = BlockAt(Cell{x, y});
-            if (!block)
-                continue;
-            O_Block_Color::comboPopCount = 0;
-            if (IOnceGameFlow* flow = Flow())
-                flow->GainScoreRemainBlock();
-            block->PopBlock();
-            CreatePopBlockParticle(block->BlockType(), kSweepParticleIndex,
-                                   block->transform()->position(), kPopParticleDelay);
-            if (IPuzzleCamera* camera = Camera())
-                camera->ShakeCameraPos(kSweepShakeTime, kSweepShakePower, 1);
-            co_await engine::WaitForSeconds{gap};
-        }
-    }
+    engine::Routine sweep = SweepRows([this] {
+        if (IOnceGameFlow* flow = Flow())
+            flow->GainScoreRemainBlock();
+    });
+    co_await sweep;
 
     if (IOnceGameFlow* flow = Flow())
         flow->SaveOnGoingGame();

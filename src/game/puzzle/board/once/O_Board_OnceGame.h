@@ -25,7 +25,6 @@ public:
 
     template <class T> void SetFlow(T* flow) { flow_.Set(flow); }
     template <class T> void SetUI(T* ui) { ui_.Set(ui); }
-    template <class T> void SetCamera(T* camera) { camera_.Set(camera); }
 
     // The flow's score when the end sweep began, before its leftover bonuses; set
     // from the sweep's start to the end of the scene. The sweep's save stores it.
@@ -79,7 +78,6 @@ protected:
 private:
     IOnceGameFlow* Flow();
     IOnceGameUI* UI();
-    IPuzzleCamera* Camera();
     bool IsTutorial();
     // The checks shared by FocusBlocks and PopBlocks; true when the selection may act.
     bool AcceptsSelection(const std::vector<Cell>& linked) const;
@@ -95,7 +93,6 @@ private:
     bool isFocusingBlock = false;
     SceneLink<IOnceGameFlow> flow_;
     SceneLink<IOnceGameUI> ui_;
-    SceneLink<IPuzzleCamera> camera_;
     std::optional<int> scoreBeforeSweep_;
     bool isEnding_ = false;
     bool listening_ = false;

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "engine/input/Input.h"
-#include "game/backend/firebase/FirebaseCoreManager.h"
-#include "game/backend/firebase/FirebaseDBManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
@@ -25,7 +23,6 @@ namespace {
 
 constexpr float kPanelSeconds = 0.2f;
 constexpr float kPickerSeconds = 0.1f;
-constexpr float kFadeSeconds = 0.5f;
 
 template <class I> I* As(const engine::Ref<engine::Component>& component) {
     return dynamic_cast<I*>(component.get());
@@ -73,19 +70,12 @@ void S_UIController_OnceGame::Start() {
 }
 
 engine::Routine S_UIController_OnceGame::Opening() {
-    if (auto* core = FirebaseCoreManager::Instance()) {
-        if (auto* db = core->DBManager(); db && !VarList::GetUid().empty()) {
-            watchingLogin_ = true;
-            engine::Ref<S_UIController_OnceGame> self = this;
-            db->AddValueChangedEventHandler(
-                FBDBType::User, kLastLoginTag, VarList::FBDBLastLoginPath(), true,
-                [](const cloud::DataSnapshot&) {},
-                [self] {
-                    if (auto* ui = self.get())
-                        ui->LastLoginChangeSuccessCallback();
-                },
-                [] {});
-        }
+    {
+        engine::Ref<S_UIController_OnceGame> self = this;
+        loginWatch_.Start([self] {
+            if (auto* ui = self.get())
+                ui->LastLoginChangeSuccessCallback();
+        });
     }
     if (auto* iap = M_IapManager::Instance()) {
         engine::Ref<S_UIController_OnceGame> self = this;
@@ -104,10 +94,11 @@ engine::Routine S_UIController_OnceGame::Opening() {
 
     if (fadeImage) {
         engine::Ref<engine::Image> cover = fadeImage;
-        engine::Tween::Fade(fadeImage.get(), 0.0f, kFadeSeconds).OnComplete([cover] {
-            if (auto* image = cover.get())
-                image->gameObject()->SetActive(false);
-        });
+        engine::Tween::Fade(fadeImage.get(), 0.0f, PuzzleScreenKit::SceneFadeOut::kFadeSeconds)
+            .OnComplete([cover] {
+                if (auto* image = cover.get())
+                    image->gameObject()->SetActive(false);
+            });
     }
     SetText(topScoreText, FormatGrouped(TopScore()));
 
@@ -164,41 +155,17 @@ void S_UIController_OnceGame::GrowTo1(const engine::Ref<engine::Transform>& what
     engine::Tween::Scale(what.get(), 1.0f, seconds).SetEase(engine::Ease::OutBack);
 }
 
-engine::Tweener S_UIController_OnceGame::ScaleYTo(engine::Transform* t, float y, float seconds,
-                                                  engine::Ease ease) {
-    engine::Ref<engine::Transform> keep = t;
-    return engine::Tween::To([keep] { return keep ? keep->localScale().y : 0.0f; },
-                             [keep](float v) {
-                                 if (auto* tr = keep.get()) {
-                                     engine::Vector3 s = tr->localScale();
-                                     s.y = v;
-                                     tr->SetLocalScale(s);
-                                 }
-                             },
-                             y, seconds)
-        .SetEase(ease)
-        .SetTarget(t);
-}
-
 // ---- the back key and the clean-up ----------------------------------------------------
 
 void S_UIController_OnceGame::Update() {
-    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape))
-        return;
-    auto* popUps = S_PopUpController::Instance();
-    if (!popUps || popUps->IsNowOpen("DuplicateLogin") || popUps->IsNowOpen("GameResult"))
-        return;
-    if (!popUps->ClosePopUpLastLayer())
-        popUps->OnOffPopUp("Exit");
+    static constexpr const char* kBlocking[] = {"DuplicateLogin", "GameResult"};
+    PuzzleScreenKit::HandleBackKey(kBlocking);
 }
 
 void S_UIController_OnceGame::OnDestroy() {
     if (Instance() && Instance() != this)
         return;
-    if (watchingLogin_)
-        if (auto* core = FirebaseCoreManager::Instance())
-            if (auto* db = core->DBManager())
-                db->RemoveValueChangedEventHandler(kLastLoginTag);
+    loginWatch_.Stop();
     if (purchaseFailSubscription_ != 0)
         if (auto* iap = M_IapManager::Instance())
             iap->onFailIapPay.Unsubscribe(purchaseFailSubscription_);
@@ -285,10 +252,7 @@ void S_UIController_OnceGame::ControlActiveFocusingBlockCountPanel(bool isActive
                                                                    BlockType blockType) {
     engine::Transform* panel = focusingBlockCountPanelTrans.get();
     if (!isActive) {
-        if (panel) {
-            engine::Tween::Kill(panel);
-            ScaleYTo(panel, 0.0f, kPanelSeconds, engine::Ease::InBack);
-        }
+        PuzzleScreenKit::ShowPanelY(panel, false);
         return;
     }
     if (auto* icon = focusingBlockIconImage.get()) {
@@ -299,16 +263,9 @@ void S_UIController_OnceGame::ControlActiveFocusingBlockCountPanel(bool isActive
     }
     SetText(focusingBlockCountText,
             "x " + std::to_string(blockCount) + " = " + std::to_string(gainScore));
-    if (panel) {
-        engine::Tween::Kill(panel);
-        ScaleYTo(panel, 1.0f, kPanelSeconds, engine::Ease::OutBack);
-    }
-    if (auto* text = focusingBlockCountText.get()) {
-        engine::Transform* t = text->transform();
-        engine::Tween::Kill(t);
-        t->SetLocalScale(engine::Vector3{1, 1, 1});
-        engine::Tween::PunchScale(t, engine::Vector3{0.1f, 0.1f, 0.1f}, kPanelSeconds, 1, 1.0f);
-    }
+    PuzzleScreenKit::ShowPanelY(panel, true);
+    if (auto* text = focusingBlockCountText.get())
+        PuzzleScreenKit::PunchText(text->transform());
 }
 
 void S_UIController_OnceGame::ActiveMainGameShow(MainGameShowType showType) {
@@ -382,14 +339,14 @@ void S_UIController_OnceGame::ControlActiveChangeColorPanel(bool isActive,
         picker->gameObject()->SetActive(true);
         engine::Tween::Kill(t);
         t->SetLocalScale(engine::Vector3{1, 0, 1});
-        ScaleYTo(t, 1.0f, kPickerSeconds, engine::Ease::OutBack);
+        PuzzleScreenKit::ScaleYTo(t, 1.0f, kPickerSeconds, engine::Ease::OutBack);
         if (auto* colors = dynamic_cast<IOnceColorPicker*>(picker))
             colors->Init(screenPos, focusColor);
         return;
     }
     engine::Tween::Kill(t);
     engine::Ref<engine::Component> keep = picker;
-    ScaleYTo(t, 0.0f, kPickerSeconds, engine::Ease::InBack).OnComplete([keep] {
+    PuzzleScreenKit::ScaleYTo(t, 0.0f, kPickerSeconds, engine::Ease::InBack).OnComplete([keep] {
         if (auto* p = keep.get())
             p->gameObject()->SetActive(false);
     });
@@ -398,26 +355,10 @@ void S_UIController_OnceGame::ControlActiveChangeColorPanel(bool isActive,
 // ---- leaving --------------------------------------------------------------------------
 
 void S_UIController_OnceGame::ClickGoLobby() {
-    FadeOutTo("Lobby");
+    fadeOut_.Start(fadeImage, "Lobby");
 }
 void S_UIController_OnceGame::ClickRetry() {
-    FadeOutTo("OnceGame");
-}
-
-void S_UIController_OnceGame::FadeOutTo(const char* sceneName) {
-    if (leaving_)
-        return;
-    leaving_ = true;
-    const std::string name = sceneName;
-    if (!fadeImage) {
-        engine::SceneManager::LoadScene(name);
-        return;
-    }
-    fadeImage->gameObject()->SetActive(true);
-    engine::Tween::Kill(fadeImage.get());
-    engine::Tween::Fade(fadeImage.get(), 1.0f, kFadeSeconds).OnComplete([name] {
-        engine::SceneManager::LoadScene(name);
-    });
+    fadeOut_.Start(fadeImage, "OnceGame");
 }
 
 void S_UIController_OnceGame::PlayButtonClickSound() {

@@ -10,6 +10,7 @@
 #include "game/puzzle/modes/once/IOnceFlowScreen.h"
 #include "game/puzzle/modes/once/OnceSceneParts.h"
 #include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
+#include "game/puzzle/modes/shared/PuzzleScreenKit.h"
 
 // The one-off game's interface: the opening of the scene, the totals the flow hands
 // over (score and coins count up over 0.5 s, keys at once), the focused-group panel,
@@ -20,7 +21,6 @@ class S_UIController_OnceGame : public L_Singletone<S_UIController_OnceGame>,
                                 public IOnceFlowScreen {
 public:
     static constexpr float kCountUpSeconds = 0.5f;
-    static constexpr const char* kLastLoginTag = "lastLogin";
 
     // --- scene references ---
     engine::Ref<engine::Transform> focusingBlockCountPanelTrans;
@@ -97,19 +97,16 @@ protected:
     void OnDestroy() override;
 
 private:
-    void FadeOutTo(const char* sceneName);
     void MoveTo(const engine::Ref<engine::Transform>& what,
                 const engine::Ref<engine::Transform>& where, float seconds);
     void GrowTo1(const engine::Ref<engine::Transform>& what, float seconds);
-    static engine::Tweener ScaleYTo(engine::Transform* t, float y, float seconds,
-                                    engine::Ease ease);
     static int TopScore();
     static bool IsTutorialProgress();
 
     engine::Coroutine updateCoinCor;
     engine::Coroutine updateScoreCor;
-    bool watchingLogin_ = false;
-    bool leaving_ = false;
+    PuzzleScreenKit::LastLoginWatch loginWatch_;
+    PuzzleScreenKit::SceneFadeOut fadeOut_;
     bool opened_ = false;
     engine::SubscriptionId purchaseFailSubscription_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
 
+#include "game/core/widgets/KeyGauge.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -85,7 +87,7 @@ int CountAt(int from, int to, float t) {
 }
 
 std::string KeyCountText(int keys) {
-    return std::to_string(keys) + "/" + std::to_string(VarList::useKeyCount);
+    return key_gauge::Text(keys);
 }
 
 // The endless wobble of a counting text.
@@ -326,7 +328,7 @@ void UI_PopUp_GameResult::ShowKeyGauge(float keys, bool updateShown) {
     engine::Image* gauge = keyAmountGauge.get();
     if (!gauge)
         return;
-    const float ratio = std::min(keys / static_cast<float>(VarList::useKeyCount), 1.0f);
+    const float ratio = key_gauge::Ratio(keys);
     if (engine::RectTransform* rect = gauge->rectTransform())
         rect->SetSizeDelta({firstKeyGaugeWidth * ratio, rect->sizeDelta().y});
     if (updateShown)

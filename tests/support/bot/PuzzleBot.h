@@ -1,0 +1,68 @@
+#pragma once
+// The mode-neutral part of the headless puzzle players: it finds the largest group on the
+// scene's board and taps one of its blocks twice (focus, then pop) through the input queue at
+// the block's screen position, the way a finger would, until the mode's face says the game
+// has ended. The faces (OnceGameBot, QuestGameBot) say where the board is, when it takes a
+// touch and when the game is over.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "game/core/board/Cell.h"
+
+class O_Board;
+
+namespace testsupport {
+
+class PuzzleBot {
+public:
+    struct Options {
+        double frameSeconds = 1.0 / 60;
+        // Gives up after this many frames (a game takes a few thousand at 60 fps).
+        int maxFrames = 200000;
+        // Taps on a block that change nothing before the bot reports it stuck.
+        int maxIgnoredTaps = 20;
+        // Told after each frame: whether a tap was queued for it and the main thread's CPU
+        // seconds it took (benchmarks split tap frames from idle ones this way).
+        std::function<void(bool tapFrame, double cpuSeconds)> onFrame = {};
+    };
+
+    // What a mode tells the core.
+    struct Face {
+        std::function<O_Board*()> board;
+        std::function<bool(const O_Board&)> takesTouch;
+        std::function<bool()> ended;
+    };
+
+    PuzzleBot(engine::Driver& driver, Face face, Options options);
+
+    // Plays until the face says the game ended; false (with Failure()) when stuck. The
+    // counts start anew.
+    bool PlayToEnd();
+    // Steps until the board takes a touch (or the game ended); false on timeout.
+    bool WaitForTouch();
+
+    int Moves() const { return moves_; }
+    int Frames() const { return frames_; }
+    const std::string& Failure() const { return failure_; }
+
+    // The largest group holding two or more same-coloured blocks (with the count and
+    // one-hit blocks that join it); the first found among equals. Empty when none is left.
+    static std::vector<Cell> LargestGroup(const O_Board& board);
+
+private:
+    bool Step();
+    bool TapCell(O_Board& board, Cell cell);
+    bool PlayMove(O_Board& board);
+
+    engine::Driver& driver_;
+    Face face_;
+    Options options_;
+    int moves_ = 0;
+    int frames_ = 0;
+    std::string failure_;
+    bool tapQueued_ = false;
+};
+
+} // namespace testsupport
