@@ -23,6 +23,8 @@ struct SpriteMetrics {
 class SpriteCatalog {
 public:
     using Lookup = std::function<std::optional<SpriteMetrics>(std::string_view name)>;
+    // A sprite's texel at uv (0..1 from its bottom-left), for sprites drawn into mesh passes.
+    using TexelLookup = std::function<Color(std::string_view name, Vector2 uv)>;
 
     // The current Driver's catalog (a process-wide fallback without a Driver).
     static SpriteCatalog& Current();
@@ -35,6 +37,12 @@ public:
         registered_[std::move(name)] = info;
         ++version_;
     }
+    void SetTexelLookup(TexelLookup lookup) { texels_ = std::move(lookup); }
+    bool HasTexelLookup() const { return static_cast<bool>(texels_); }
+    // White without a lookup: headless, a sprite is its full quad.
+    Color Sample(std::string_view name, Vector2 uv) const {
+        return texels_ ? texels_(name, uv) : Color::white();
+    }
     // Changes whenever an answer of Find may have.
     std::uint64_t version() const { return version_; }
     // Registered entries win over the lookup.
@@ -42,6 +50,7 @@ public:
 
 private:
     Lookup lookup_;
+    TexelLookup texels_;
     std::map<std::string, SpriteMetrics, std::less<>> registered_;
     std::uint64_t version_ = 0;
 };
