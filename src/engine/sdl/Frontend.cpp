@@ -32,12 +32,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine::sdl {
 namespace {
 
 constexpr double kOffscreenStep = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
+
+// Texels of sprites drawn into mesh passes; each picture is drawn once and kept.
+Color SampleSprite(std::string_view name, Vector2 uv) {
+    static std::unordered_map<std::string, std::optional<SpriteImage>> pictures;
+    auto it = pictures.find(std::string(name));
+    if (it == pictures.end())
+        it = pictures.emplace(std::string(name), SpriteArt::Describe(name)).first;
+    const std::optional<SpriteImage>& img = it->second;
+    if (!img || img->width <= 0 || img->height <= 0 || img->rgba.empty())
+        return Color::white();
+    const int x = std::clamp(static_cast<int>(uv.x * img->width), 0, img->width - 1);
+    const int y = std::clamp(static_cast<int>((1 - uv.y) * img->height), 0, img->height - 1);
+    const std::uint8_t* p = &img->rgba[(static_cast<std::size_t>(y) * img->width + x) * 4];
+    return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
 
 std::optional<SpriteMetrics> DescribeSprite(std::string_view name) {
     std::optional<SpriteImage> img = SpriteArt::Describe(name);
@@ -193,6 +209,7 @@ void Frontend::Attach(Driver& driver) {
             [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     }
     SpriteCatalog::Current().SetLookup(DescribeSprite);
+    SpriteCatalog::Current().SetTexelLookup(SampleSprite);
     FontBook* fonts = fonts_.get();
     TextMetrics& metrics = TextMetrics::Current();
     metrics.SetMeasure([fonts](std::string_view utf8, int size, bool bold) {
@@ -223,6 +240,7 @@ void Frontend::Detach() {
     Audio::Get().SetOutput(nullptr);
     TextMetrics::Current().Reset();
     SpriteCatalog::Current().SetLookup(nullptr);
+    SpriteCatalog::Current().SetTexelLookup(nullptr);
     ApplicationService& app = driver_->service<ApplicationService>();
     app.SetUrlOpener(nullptr);
     app.SetClipboardBackend(nullptr, nullptr);
