@@ -1,7 +1,8 @@
 // Walks the game offscreen through its screens and writes a screenshot of each, for looking
 // at the layouts without a display: the login, the lobby, the start pop-up, the heart
 // purchase, the one-off game, its settings, the result after a whole game played by the
-// headless bot, and the first-game tutorial.
+// headless bot, the first-game tutorial, and the pages of the room gallery ("room-*"; with
+// POPTOWER_SHOTS_ROOMS_ONLY set, only those).
 //
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
 //
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +37,7 @@
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/puzzle/modes/saves/C_OnGoingOnceGame.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/RoomGalleryScene.h"
 #include "server/Server.h"
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/ScreenWalk.h"
@@ -189,6 +192,24 @@ bool Run(Walk& walk) {
     return true;
 }
 
+// The generated rooms, page by page, in the scene made for looking at them.
+bool RunRooms(Walk& walk) {
+    engine::SceneManager::LoadScene(GameScenes::kRoomGallery);
+    if (!walk.Until([] {
+            auto* g = engine::FindObjectOfType<RoomGallery>();
+            return g && g->IsReady();
+        }))
+        return Fail("the room gallery never stood");
+    walk.Advance(0.5);
+    RoomGallery* g = engine::FindObjectOfType<RoomGallery>();
+    for (std::size_t i = 0; i < g->pages.size(); ++i) {
+        g->ShowPage(static_cast<int>(i));
+        walk.Advance(0.1);
+        walk.Shot("room-" + g->pages[i].name);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -255,9 +276,11 @@ int main(int argc, char** argv) {
         }
         frontend.Attach(driver);
         RegisterGameScenes(&engine::Services::settings());
-        engine::SceneManager::LoadScene(0);
+        const bool rooms = std::getenv("POPTOWER_SHOTS_ROOMS_ONLY") != nullptr;
+        if (!rooms)
+            engine::SceneManager::LoadScene(0);
         Walk walk(frontend, driver, out);
-        code = Run(walk) ? 0 : 1;
+        code = ((rooms || Run(walk)) && RunRooms(walk)) ? 0 : 1;
     }
     std::filesystem::remove_all(home);
     return code;

@@ -36,6 +36,7 @@
 #include "game/marketing/SingularEventData.h"
 #include "game/scenes/OnceGameScene.h"
 #include "game/scenes/PlayerRecordBridge.h"
+#include "game/scenes/RoomGalleryScene.h"
 #include "game/store/iap/M_IapManager.h"
 #include "game/tower/models/TowerModels.h"
 
@@ -175,4 +176,5 @@ void RegisterGameScenes(const engine::Settings* settings) {
     engine::SceneManager::RegisterScene(
         GameScenes::kLobby, [](engine::Scene) { BuildLobby(); }, 2);
     RegisterOnceGameScene();
+    RegisterRoomGalleryScene();
 }

@@ -25,17 +25,27 @@ const Color kGlass{0.72f, 0.88f, 0.96f, 1};
 // Shapes are drawn in a unit box (0..1 on each axis) and stretched to the footprint, so a
 // family reads the same at every size. `s` is the footprint, used where proportions must not
 // stretch (legs stay thin on a long table).
+//
+// Parts touch and overlap; each part is grown by a hair more than the one before, so where two
+// faces share a plane the later part (the detail on the body) always wins the depth test.
 struct Shape {
     MeshBuilder& b;
     Vector3 s;
-    void Box(Vector3 lo, Vector3 hi, Color c) { b.AddBox(Scale(lo), Scale(hi), c); }
+    int parts = 0;
+    float Grow() { return 0.004f * static_cast<float>(++parts); }
+    void Box(Vector3 lo, Vector3 hi, Color c) {
+        const float e = Grow();
+        b.AddBox(Scale(lo) - Vector3{e, e, e}, Scale(hi) + Vector3{e, e, e}, c);
+    }
     void Bevel(Vector3 lo, Vector3 hi, float inset, Color c) {
-        b.AddBevel(Scale(lo), Scale(hi), inset, c);
+        const float e = Grow();
+        b.AddBevel(Scale(lo) - Vector3{e, e, e}, Scale(hi) + Vector3{e, e, e}, inset, c);
     }
     // Upright cylinder centred at (x, z), radius as a fraction of the smaller of width and depth.
     void Cylinder(float x, float y0, float z, float r, float y1, Color c) {
-        const float rr = r * std::min(s.x, s.z);
-        b.AddCylinder({x * s.x, y0 * s.y, z * s.z}, rr, (y1 - y0) * s.y, 14, c);
+        const float e = Grow();
+        const float rr = r * std::min(s.x, s.z) + e;
+        b.AddCylinder({x * s.x, y0 * s.y - e, z * s.z}, rr, (y1 - y0) * s.y + 2 * e, 14, c);
     }
     Vector3 Scale(Vector3 p) const { return {p.x * s.x, p.y * s.y, p.z * s.z}; }
     // Legs of a thickness in cells at the four corners, from 0 up to `top`.
@@ -81,8 +91,7 @@ void Stool(Shape& p, Color m, Color a) {
 void Table(Shape& p, Color m, Color a) {
     p.Legs(0.88f, 0.14f, Shade(m, 0.75f));
     p.Box({0, 0.88f, 0}, {1, 1, 1}, m);
-    p.Box({0.3f, 1.0f, 0.1f}, {0.7f, 1.0f, 0.9f}, a); // flat runner
-    p.Box({0.3f, 0.9f, 0.1f}, {0.7f, 1.0f, 0.9f}, a);
+    p.Box({0.3f, 0.9f, 0.1f}, {0.7f, 1.0f, 0.9f}, a); // runner
 }
 
 void Counter(Shape& p, Color m, Color a) {
@@ -173,7 +182,7 @@ void Clock(Shape& p, Color m, Color a) {
     p.Box({0.2f, 0.12f, 0.12f}, {0.25f, 0.88f, 0.88f}, a);     // face
     p.Box({0.25f, 0.48f, 0.48f}, {0.3f, 0.82f, 0.53f}, kDark); // hands
     p.Box({0.25f, 0.48f, 0.48f}, {0.3f, 0.53f, 0.75f}, kDark);
-    p.Box({0.25f, 0, 0.45f}, {1, 0.1f, 0.55f}, Shade(m, 0.8f)); // pendulum arm
+    p.Box({0, 0, 0.2f}, {1, 0.06f, 0.8f}, Shade(m, 0.8f)); // the little shelf it stands on
     p.Box({0, 0.95f, 0.3f}, {0.3f, 1, 0.7f}, Shade(m, 0.8f));
 }
 
