@@ -147,11 +147,20 @@ void DrawMeshes(Pass& p, const std::vector<MeshRenderer*>& renderers) {
                 if (shadow)
                     for (int k = 0; k < 3; ++k)
                         fl[k] = toFloor.MultiplyPoint3x4(w[k]);
+                // Builders colour a face flat: pack it once instead of per pixel.
+                const bool flat = !shadow && c[0] == c[1] && c[1] == c[2];
+                const std::uint32_t packed = MeshRaster::Pack(c[0].WithAlpha(1));
+                const float nearZ = p.cam.nearClipPlane - bias, farZ = p.cam.farClipPlane;
                 Fill(t, f.width, f.height, [&](int i, float b0, float b1, float b2) {
                     const float z = t.z[0] * b0 + t.z[1] * b1 + t.z[2] * b2 - bias;
-                    if (!(z < f.depth[i]) || z < p.cam.nearClipPlane - bias ||
-                        z > p.cam.farClipPlane)
+                    if (!(z < f.depth[i]) || z < nearZ || z > farZ)
                         return;
+                    f.depth[i] = z;
+                    f.id[i] = id;
+                    if (flat) {
+                        f.color[i] = packed;
+                        return;
+                    }
                     Color col = c[0] * b0 + c[1] * b1 + c[2] * b2;
                     if (shadow) {
                         const Vector3 q = fl[0] * b0 + fl[1] * b1 + fl[2] * b2;
@@ -160,8 +169,6 @@ void DrawMeshes(Pass& p, const std::vector<MeshRenderer*>& renderers) {
                             col = Blend(col, shadowColor.WithAlpha(shadowColor.a * cover));
                     }
                     col.a = 1;
-                    f.depth[i] = z;
-                    f.id[i] = id;
                     f.color[i] = MeshRaster::Pack(col);
                 });
             });
@@ -329,9 +336,8 @@ std::vector<MeshRenderer*> SeenMeshes(const Camera& cam, const ViewportProjectio
 } // namespace
 
 std::uint32_t MeshRaster::Pack(Color c) {
-    auto b = [](float v) {
-        return static_cast<std::uint32_t>(std::lround(Mathf::Clamp01(v) * 255));
-    };
+    // Rounds by adding a half: lround costs a library call per pixel.
+    auto b = [](float v) { return static_cast<std::uint32_t>(Mathf::Clamp01(v) * 255 + 0.5f); };
     return (b(c.r) << 24) | (b(c.g) << 16) | (b(c.b) << 8) | b(c.a);
 }
 

@@ -36,16 +36,6 @@ Color ShadowTextureRenderer::PresentedColor() const {
     return p && p->material ? shadowColor * p->material->color() : shadowColor;
 }
 
-float ShadowTextureRenderer::CoverageAt(float x, float z) const {
-    if (mask_.empty())
-        return 0;
-    const int u = static_cast<int>(std::floor((x - area.x) * texelsPerUnit));
-    const int v = static_cast<int>(std::floor((z - area.y) * texelsPerUnit));
-    if (u < 0 || v < 0 || u >= width_ || v >= height_)
-        return 0;
-    return mask_[v * width_ + u] / 255.0f;
-}
-
 void ShadowTextureRenderer::LateUpdate() {
     DrawTarget* target = drawTarget();
     if (target && target->enabled())

@@ -65,8 +65,14 @@ public:
     int maskHeight() const { return height_; }
     // Masks drawn so far (a standing room draws none).
     std::uint64_t masksDrawn() const { return masksDrawn_; }
-    // Coverage 0..1 at a floor-local point.
-    float CoverageAt(float localX, float localZ) const;
+    // Coverage 0..1 at a floor-local point (asked for every receiver pixel: kept inline).
+    float CoverageAt(float localX, float localZ) const {
+        const float u = (localX - area.x) * texelsPerUnit, v = (localZ - area.y) * texelsPerUnit;
+        if (!(u >= 0 && v >= 0 && u < static_cast<float>(width_) &&
+              v < static_cast<float>(height_)))
+            return 0;
+        return mask_[static_cast<int>(v) * width_ + static_cast<int>(u)] * (1.0f / 255);
+    }
     // The colour the receivers take: shadowColor tinted by the projector's material.
     Color PresentedColor() const;
     // Shows the kept mask (a renderer presents nothing before its first PostRender or draw).

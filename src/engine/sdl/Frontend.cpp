@@ -45,7 +45,7 @@ Color SampleSprite(std::string_view name, Vector2 uv) {
     static std::unordered_map<std::string, std::optional<SpriteImage>> pictures;
     auto it = pictures.find(std::string(name));
     if (it == pictures.end())
-        it = pictures.emplace(std::string(name), SpriteArt::Describe(name)).first;
+        it = pictures.emplace(std::string(name), SpriteArt::Draw(name)).first;
     const std::optional<SpriteImage>& img = it->second;
     if (!img || img->width <= 0 || img->height <= 0 || img->rgba.empty())
         return Color::white();

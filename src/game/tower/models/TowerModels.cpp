@@ -11,6 +11,7 @@
 #include "game/core/data/M_DataManager.h"
 #include "game/tower/O_Wall.h"
 #include "game/tower/models/FurnitureModel.h"
+#include "game/tower/models/FurnitureThumbnail.h"
 #include "game/tower/models/RoomTemplate.h"
 #include "game/tower/records/RoomGridRules.h"
 
@@ -158,7 +159,10 @@ void TowerModels::RegisterRoomTemplate() {
 void TowerModels::RegisterAll() {
     if (auto sheet = engine::Resources::LoadJson(M_DataManager::itemSheetName)) {
         SheetReport ignored; // the data manager reports the sheet's problems
-        RegisterFurniture(DataSheetLoader::GetSheetData(*sheet, "ItemData.json", ignored));
+        std::vector<C_ItemStaticInfo> items =
+            DataSheetLoader::GetSheetData(*sheet, "ItemData.json", ignored);
+        RegisterFurniture(items);
+        FurnitureThumbnail::Install(std::move(items));
     }
     RegisterWalls();
     RegisterRoomTemplate();
