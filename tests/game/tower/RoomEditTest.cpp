@@ -87,6 +87,18 @@ TEST(EditRoomGrid, CollisionsAndTheSnapshot) {
     EXPECT_EQ(shelf->NowGrid().x, 0) << "in a room without right wall nothing snaps it";
     EXPECT_TRUE(s.room->IsCollision(shelf, 0));
 
+    // A floor piece one cell high under a wall piece hung at the floor layer's height: their
+    // boxes only touch (the floor piece's box starts at y 0, the hung one's at y 1), so they
+    // do not collide, although the floor piece, standing on the floor, is drawn up to y 2.
+    s.Load(WallType::AllPossible, {Piece(kStool, 1, 0, 7, 0), Piece(kShelf, 1, 1, 7, 0)});
+    ASSERT_EQ(s.room->itemList.size(), 2u);
+    EXPECT_EQ(s.Item(1)->NowGrid(), Vector3(1, 1, 7));
+    EXPECT_FALSE(s.room->IsCollision(s.Item(0), 0));
+    EXPECT_FALSE(s.room->IsCollision(s.Item(1), 0));
+    Vector3 lo, hi;
+    ASSERT_TRUE(MeshBounds(s.Item(0)->gameObject(), lo, hi));
+    EXPECT_FLOAT_EQ(hi.y, 2);
+
     // The snapshot: one entry per piece in list order, with the loaded room's grid and walls.
     s.Load(WallType::AllPossible, {Piece(kStool, 3, 0, 3, 0), Piece(kTable, 8, 0, 8, 2)});
     s.room->settingRoomData.grid = {2, 4};
