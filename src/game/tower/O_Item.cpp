@@ -85,16 +85,13 @@ void O_Item::SetNowGrid(Vector3 value) {
     nowGridPos = value;
 }
 
-engine::Routine O_Item::CheckSetMoveMaterial() {
-    co_await engine::NextFrame{};
-}
-
 engine::Routine O_Item::HostedCheck(engine::Ref<O_Item> item) {
-    if (!item)
-        co_return;
-    // The routine is the piece's, but runs on the host so a hidden piece still gets its test.
-    engine::Routine body = item->CheckSetMoveMaterial();
-    co_await body;
+    if (item && item->TestsAtFrameEnd()) {
+        co_await engine::EndOfFrame{};
+        if (item)
+            item->CheckSetMoveMaterial();
+    }
+    co_await engine::NextFrame{};
 }
 
 void O_Item::SetMoveMaterial() {

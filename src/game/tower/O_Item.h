@@ -58,8 +58,12 @@ public:
 protected:
     void Awake() override { FirstSetting(); }
     void OnDestroy() override;
-    // The routine body: the base waits one frame.
-    virtual engine::Routine CheckSetMoveMaterial();
+    // The collision-colour routine's test, run at the end of the frame of a move or turn; the
+    // base tests nothing (its routine only waits a frame).
+    virtual bool TestsAtFrameEnd() const { return false; }
+    virtual void CheckSetMoveMaterial() {}
+    // The routine runs on the routine host so a hidden piece still gets its test, and holds the
+    // piece by a Ref: a piece destroyed meanwhile is left alone.
     static engine::Routine HostedCheck(engine::Ref<O_Item> item);
 
 private:
@@ -81,7 +85,8 @@ public:
     void SetNowGridCollider(engine::Vector3 _pos);
 
 protected:
-    engine::Routine CheckSetMoveMaterial() override;
+    bool TestsAtFrameEnd() const override { return true; }
+    void CheckSetMoveMaterial() override;
     // One box, the centres for direction 0 and the box at the anchor.
     void SetUpFootprint(bool ground);
 };

@@ -61,14 +61,12 @@ void O_Item_Furniture::SetGridPos(Vector3 _nextPos) {
     SetMoveMaterial();
 }
 
-engine::Routine O_Item_Furniture::CheckSetMoveMaterial() {
-    co_await engine::EndOfFrame{};
-    if (gridController) {
-        const bool collides = gridController->IsCollision(this, 0);
-        SetMoveMaterial(!collides);
-        // The room edit panel's set button follows !collides once the lobby panel exists.
-    }
-    co_await engine::NextFrame{};
+void O_Item_Furniture::CheckSetMoveMaterial() {
+    if (!gridController)
+        return;
+    const bool collides = gridController->IsCollision(this, 0);
+    SetMoveMaterial(!collides);
+    // The room edit panel's set button follows !collides once the lobby's panel exists.
 }
 
 void O_Item_Furniture::SetNowDirection(int _dirention) {

@@ -252,3 +252,14 @@ TEST(PlacedFurniture, SelectionRaisesTheLayerSwitchesTheStateAndColoursTheOutlin
     EXPECT_EQ(log.posted, (std::vector<bool>{true, false, true, false}));
     bus->RemoveListener<EVENT_TYPE::CONTROL_ACTIVE_SELECTED_UI>(&log, &SelectLog::On);
 }
+
+TEST(PlacedFurniture, APieceDestroyedBeforeItsColourTestIsLeftAlone) {
+    EditRoom s;
+    O_Item* item = s.Load(WallType::AllPossible, {Piece(kTable, 4, 0, 4, 0)});
+    ASSERT_TRUE(item);
+    s.room->GetItemSetGridLocalPos({6, 0, 6}, item, true); // the test is due at the frame's end
+    s.room->RemoveFurnutureList(item);
+    engine::DestroyImmediate(item->gameObject());
+    s.Step(3);
+    EXPECT_TRUE(s.room->itemList.empty());
+}
