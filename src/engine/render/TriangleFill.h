@@ -17,16 +17,42 @@ void FillTriangle(const float (&x)[3], const float (&y)[3], int w, int h, F&& fn
     const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({x[0], x[1], x[2]}))));
     const int y0 = std::max(0, static_cast<int>(std::floor(std::min({y[0], y[1], y[2]}))));
     const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({y[0], y[1], y[2]}))));
+    if (x0 > x1 || y0 > y1)
+        return;
+    // Weight k at (cx, cy) is a[k] * cx + b[k] * cy + c[k], already divided by the area.
+    const int j[3] = {1, 2, 0}, l[3] = {2, 0, 1};
+    float a[3], b[3], c[3];
+    for (int k = 0; k < 3; ++k) {
+        a[k] = (y[j[k]] - y[l[k]]) * inv;
+        b[k] = (x[l[k]] - x[j[k]]) * inv;
+        c[k] = (x[j[k]] * y[l[k]] - x[l[k]] * y[j[k]]) * inv;
+    }
     for (int py = y0; py <= y1; ++py) {
         const float cy = py + 0.5f;
-        for (int px = x0; px <= x1; ++px) {
-            const float cx = px + 0.5f;
-            const float b0 = ((x[1] - cx) * (y[2] - cy) - (y[1] - cy) * (x[2] - cx)) * inv;
-            const float b1 = ((x[2] - cx) * (y[0] - cy) - (y[2] - cy) * (x[0] - cx)) * inv;
-            const float b2 = 1.0f - b0 - b1;
-            if (b0 < 0 || b1 < 0 || b2 < 0)
+        // The span of centres where every weight is >= 0, widened by a pixel against rounding;
+        // each centre is still tested exactly.
+        float lo = static_cast<float>(x0), hi = static_cast<float>(x1) + 1;
+        bool empty = false;
+        for (int k = 0; k < 3 && !empty; ++k) {
+            const float rest = b[k] * cy + c[k];
+            if (a[k] > 0)
+                lo = std::max(lo, -rest / a[k] - 1);
+            else if (a[k] < 0)
+                hi = std::min(hi, -rest / a[k] + 1);
+            else if (rest < 0)
+                empty = true;
+        }
+        if (empty || !(lo <= hi))
+            continue;
+        const int from = std::max(x0, static_cast<int>(lo)),
+                  to = std::min(x1, static_cast<int>(hi));
+        float w0 = a[0] * (from + 0.5f) + b[0] * cy + c[0];
+        float w1 = a[1] * (from + 0.5f) + b[1] * cy + c[1];
+        for (int px = from; px <= to; ++px, w0 += a[0], w1 += a[1]) {
+            const float b2 = 1.0f - w0 - w1;
+            if (w0 < 0 || w1 < 0 || b2 < 0)
                 continue;
-            fn(py * w + px, b0, b1, b2);
+            fn(py * w + px, w0, w1, b2);
         }
     }
 }
