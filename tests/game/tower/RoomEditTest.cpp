@@ -2,6 +2,7 @@
 
 #include "TowerTestScene.h"
 #include "engine/render/SelectableObject.h"
+#include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/core/EventManager.h"
 
 using namespace towertest;
@@ -208,6 +209,7 @@ struct SelectLog : engine::Component {
 
 TEST(PlacedFurniture, SelectionRaisesTheLayerSwitchesTheStateAndColoursTheOutline) {
     EditRoom s;
+    S_LoadingPanelController* cover = S_LoadingPanelController::Create();
     auto* selector = engine::GameObject::Create("Touch")->AddComponent<engine::TapSelector>();
     s.move->touchSelect = selector;
     s.Step(3); // the input state's first state
@@ -223,7 +225,9 @@ TEST(PlacedFurniture, SelectionRaisesTheLayerSwitchesTheStateAndColoursTheOutlin
     selector->Select(first->GetComponent<engine::SelectableObject>(), nullptr);
     EXPECT_EQ(first->gameObject()->layer(), selected);
     EXPECT_FALSE(first->outline);
+    EXPECT_TRUE(cover->IsCoverWanted());
     s.Step(4);
+    EXPECT_FALSE(cover->IsCoverWanted());
     ASSERT_TRUE(first->outline);
     EXPECT_EQ(s.move->nowSelectItem.get(), first);
     EXPECT_EQ(s.move->nowItemLayer, ItemLayer::GroundFurniture);
@@ -244,6 +248,7 @@ TEST(PlacedFurniture, SelectionRaisesTheLayerSwitchesTheStateAndColoursTheOutlin
     EXPECT_FALSE(first->outline->enabled());
     EXPECT_EQ(second->gameObject()->layer(), selected);
     EXPECT_TRUE(second->outline) << "later selections need no cover";
+    EXPECT_FALSE(cover->IsCoverWanted());
     EXPECT_EQ(s.move->nowSelectItem.get(), second);
     selector->Deselect();
     EXPECT_EQ(s.move->nowSelectItem.get(), nullptr);
