@@ -7,6 +7,8 @@
 
 namespace engine::raster {
 
+inline constexpr float kEdgeSlack = 1e-5f;
+
 template <class F>
 void FillTriangle(const float (&x)[3], const float (&y)[3], int w, int h, F&& fn) {
     const float area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
@@ -46,13 +48,15 @@ void FillTriangle(const float (&x)[3], const float (&y)[3], int w, int h, F&& fn
             continue;
         const int from = std::max(x0, static_cast<int>(lo)),
                   to = std::min(x1, static_cast<int>(hi));
-        float w0 = a[0] * (from + 0.5f) + b[0] * cy + c[0];
-        float w1 = a[1] * (from + 0.5f) + b[1] * cy + c[1];
-        for (int px = from; px <= to; ++px, w0 += a[0], w1 += a[1]) {
-            const float b2 = 1.0f - w0 - w1;
-            if (w0 < 0 || w1 < 0 || b2 < 0)
+        const float r0 = b[0] * cy + c[0], r1 = b[1] * cy + c[1];
+        for (int px = from; px <= to; ++px) {
+            const float cx = px + 0.5f;
+            const float w0 = a[0] * cx + r0, w1 = a[1] * cx + r1, w2 = 1.0f - w0 - w1;
+            // A hair of slack: a centre on an edge two triangles share goes to one of them at
+            // least, never to neither (the depth test keeps the first).
+            if (w0 < -kEdgeSlack || w1 < -kEdgeSlack || w2 < -kEdgeSlack)
                 continue;
-            fn(py * w + px, w0, w1, b2);
+            fn(py * w + px, w0, w1, w2);
         }
     }
 }

@@ -94,6 +94,13 @@ TEST(MeshRaster, BackFacesAreCulledAndMeshesOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(s.Seen({0, 0, 0}), "");
     s.Wall("Toward", 10, true);
     EXPECT_EQ(s.Seen({0, 0, 0}), "Toward") << "the back face in front hides nothing";
+    // The quad's two triangles share a diagonal through pixel centres: no crack along it.
+    const MeshFrame f = MeshRaster::Render(*s.cam);
+    int holes = 0;
+    for (int y = 51; y < 149; ++y)
+        for (int x = 51; x < 149; ++x)
+            holes += f.ObjectAt({x + 0.5f, y + 0.5f}) ? 0 : 1;
+    EXPECT_EQ(holes, 0);
     // Culling by world bounds: a box far to the side is invisible to the camera.
     MeshRenderer* off = s.Box("Off", {40, 0, 0}, {41, 1, 1});
     s.driver.Step(1.0 / 60);
