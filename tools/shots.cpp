@@ -2,7 +2,8 @@
 // at the layouts without a display: the login, the lobby, the start pop-up, the heart
 // purchase, the one-off game, its settings, the result after a whole game played by the
 // headless bot, the quest start, a quest with its banner and a focused group, its end
-// pop-ups, the gift show and the reward pages, and the first-game tutorial.
+// pop-ups, the gift show and the reward pages, the first-game tutorial, and the pages of the
+// room gallery ("room-*"; with POPTOWER_SHOTS_ROOMS_ONLY set, only those).
 //
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
 //
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,6 +45,7 @@
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/RoomGalleryScene.h"
 #include "server/Server.h"
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/QuestGameBot.h"
@@ -316,6 +319,24 @@ bool Run(Walk& walk) {
     return true;
 }
 
+// The generated rooms, page by page, in the scene made for looking at them.
+bool RunRooms(Walk& walk) {
+    engine::SceneManager::LoadScene(GameScenes::kRoomGallery);
+    if (!walk.Until([] {
+            auto* g = engine::FindObjectOfType<RoomGallery>();
+            return g && g->IsReady();
+        }))
+        return Fail("the room gallery never stood");
+    walk.Advance(0.5);
+    RoomGallery* g = engine::FindObjectOfType<RoomGallery>();
+    for (std::size_t i = 0; i < g->pages.size(); ++i) {
+        g->ShowPage(static_cast<int>(i));
+        walk.Advance(0.1);
+        walk.Shot("room-" + g->pages[i].name);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -383,9 +404,11 @@ int main(int argc, char** argv) {
         driver.service<engine::Audio>().SetClipSource(art::GameClips());
         frontend.Attach(driver);
         RegisterGameScenes(&engine::Services::settings());
-        engine::SceneManager::LoadScene(0);
+        const bool rooms = std::getenv("POPTOWER_SHOTS_ROOMS_ONLY") != nullptr;
+        if (!rooms)
+            engine::SceneManager::LoadScene(0);
         Walk walk(frontend, driver, out);
-        code = Run(walk) ? 0 : 1;
+        code = ((rooms || Run(walk)) && RunRooms(walk)) ? 0 : 1;
     }
     std::filesystem::remove_all(home);
     return code;

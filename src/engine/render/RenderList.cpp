@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/render/MeshRaster.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -169,6 +170,13 @@ void RenderList::Build(std::vector<CameraPass>& passes) {
                                  return a.sortingOrder < b.sortingOrder;
                              return a.depth > b.depth; // farther first
                          });
+        if (MeshRaster::DrawsMeshes(*cam)) {
+            if (!pass.meshFrame)
+                pass.meshFrame = std::make_shared<MeshFrame>();
+            MeshRaster::Render(*cam, *pass.meshFrame, &pass.items);
+        } else {
+            pass.meshFrame.reset();
+        }
     }
 }
 

@@ -2,11 +2,14 @@
 // What the cameras see, as a flat list per camera for the front end: camera passes by depth;
 // inside a pass sprites, text meshes and particles sorted by sorting order, then farther
 // first, then creation order. Coordinates are screen pixels (origin bottom-left, y up).
+// A camera that sees meshes gets its depth-buffered picture in `meshFrame` (MeshRaster.h): its
+// sprites and particles are drawn into it and leave the item list; text stays on top.
 #include "engine/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/TextLayout.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@ namespace engine {
 
 class GameObject;
 class Renderer;
+struct MeshFrame;
 
 struct RenderItem {
     enum class Kind { Sprite, Text, Particle };
@@ -40,6 +44,7 @@ struct CameraPass {
     Camera::ClearFlags clearFlags = Camera::ClearFlags::SolidColor;
     Color clearColor;
     std::vector<RenderItem> items;
+    std::shared_ptr<MeshFrame> meshFrame; // null for a camera without meshes
 };
 
 class RenderList {

@@ -21,6 +21,10 @@ public:
     virtual void OnBecameInvisible() = 0;
 };
 
+// In mesh passes, the fixed order of surfaces that share a plane: the higher wins the depth
+// test by a small bias.
+enum class DepthPriority : int { Surface = 0, ShadowMask = 1, CellMarker = 2, OnWall = 3 };
+
 class Renderer : public Component {
 public:
     Renderer();
@@ -28,6 +32,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     int sortingOrder = 0;
+    DepthPriority depthPriority = DepthPriority::Surface;
 
     const MaterialPtr& sharedMaterial() const { return sharedMaterial_; }
     void SetSharedMaterial(MaterialPtr m) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +24,8 @@ struct SpriteMetrics {
 class SpriteCatalog {
 public:
     using Lookup = std::function<std::optional<SpriteMetrics>(std::string_view name)>;
+    // A sprite's texel at uv (0..1 from its bottom-left), for sprites drawn into mesh passes.
+    using TexelLookup = std::function<Color(std::string_view name, Vector2 uv)>;
 
     // The current Driver's catalog (a process-wide fallback without a Driver).
     static SpriteCatalog& Current();
@@ -35,6 +38,26 @@ public:
         registered_[std::move(name)] = info;
         ++version_;
     }
+    // Pictures the game draws itself for a family of names ("Furniture_<id>"): fills `rgba`
+    // (straight alpha, rows from the top) of a size x size picture; false leaves the art's own.
+    using Painter =
+        std::function<bool(std::string_view name, int size, std::vector<std::uint8_t>& rgba)>;
+    void SetPainter(std::string prefix, Painter painter) {
+        painters_[std::move(prefix)] = std::move(painter);
+        ++version_;
+    }
+    bool Paint(std::string_view name, int size, std::vector<std::uint8_t>& rgba) const {
+        for (const auto& [prefix, painter] : painters_)
+            if (painter && name.substr(0, prefix.size()) == prefix && painter(name, size, rgba))
+                return true;
+        return false;
+    }
+    void SetTexelLookup(TexelLookup lookup) { texels_ = std::move(lookup); }
+    bool HasTexelLookup() const { return static_cast<bool>(texels_); }
+    // White without a lookup: headless, a sprite is its full quad.
+    Color Sample(std::string_view name, Vector2 uv) const {
+        return texels_ ? texels_(name, uv) : Color::white();
+    }
     // Changes whenever an answer of Find may have.
     std::uint64_t version() const { return version_; }
     // Registered entries win over the lookup.
@@ -42,6 +65,8 @@ public:
 
 private:
     Lookup lookup_;
+    TexelLookup texels_;
+    std::map<std::string, Painter, std::less<>> painters_;
     std::map<std::string, SpriteMetrics, std::less<>> registered_;
     std::uint64_t version_ = 0;
 };

@@ -30,12 +30,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
 
 namespace engine::sdl {
 namespace {
 
 constexpr double kOffscreenStep = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
+
+// Texels of sprites drawn into mesh passes; each picture is drawn once and kept.
+class SpriteTexels {
+public:
+    explicit SpriteTexels(const PictureSource& pictures) : pictures_(pictures) {}
+    Color Sample(std::string_view name, Vector2 uv) {
+        auto it = drawn_.find(name);
+        if (it == drawn_.end())
+            it = drawn_.emplace(std::string(name), pictures_.Draw(name)).first;
+        const std::optional<SpriteImage>& img = it->second;
+        if (!img || img->width <= 0 || img->height <= 0 || img->rgba.empty())
+            return Color::white();
+        const int x = std::clamp(static_cast<int>(uv.x * img->width), 0, img->width - 1);
+        const int y = std::clamp(static_cast<int>((1 - uv.y) * img->height), 0, img->height - 1);
+        const std::uint8_t* p = &img->rgba[(static_cast<std::size_t>(y) * img->width + x) * 4];
+        return Color::FromBytes(p[0], p[1], p[2], p[3]);
+    }
+
+private:
+    const PictureSource& pictures_;
+    std::map<std::string, std::optional<SpriteImage>, std::less<>> drawn_;
+};
 
 std::optional<SpriteMetrics> DescribeSprite(const PictureSource& pictures, std::string_view name) {
     std::optional<SpriteImage> img = pictures.Describe(name);
@@ -193,6 +218,10 @@ void Frontend::Attach(Driver& driver) {
     }
     SpriteCatalog::Current().SetLookup(
         [pictures = &pictures_](std::string_view name) { return DescribeSprite(*pictures, name); });
+    SpriteCatalog::Current().SetTexelLookup(
+        [texels = std::make_shared<SpriteTexels>(pictures_)](std::string_view name, Vector2 uv) {
+            return texels->Sample(name, uv);
+        });
     FontBook* fonts = fonts_.get();
     TextMetrics& metrics = TextMetrics::Current();
     metrics.SetMeasure([fonts](std::string_view utf8, int size, bool bold) {
@@ -220,6 +249,7 @@ void Frontend::Detach() {
     Audio::Get().SetOutput(nullptr);
     TextMetrics::Current().Reset();
     SpriteCatalog::Current().SetLookup(nullptr);
+    SpriteCatalog::Current().SetTexelLookup(nullptr);
     ApplicationService& app = driver_->service<ApplicationService>();
     app.SetUrlOpener(nullptr);
     app.SetClipboardBackend(nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "engine/sdl/Painter.h"
 
 #include "engine/GameObject.h"
+#include "engine/render/MeshRaster.h"
 #include "engine/sdl/TextureBank.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -107,8 +108,8 @@ void Painter::Paint(const Letterbox& box, Vector2 screenSize, const std::vector<
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    for (const CameraPass& pass : passes) {
-        DrawPass(pass);
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        DrawPass(i, passes[i]);
     }
     for (const UiDrawItem& item : ui) {
         DrawUi(item, caret);
@@ -116,7 +117,44 @@ void Painter::Paint(const Letterbox& box, Vector2 screenSize, const std::vector<
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Painter::DrawPass(const CameraPass& pass) {
+Painter::~Painter() {
+    for (FrameTexture& f : frames_) {
+        if (f.texture) {
+            SDL_DestroyTexture(f.texture);
+        }
+    }
+}
+
+void Painter::DrawMeshFrame(std::size_t slot, const MeshFrame& frame, bool opaque) {
+    if (frame.width <= 0 || frame.height <= 0) {
+        return;
+    }
+    if (slot >= frames_.size()) {
+        frames_.resize(slot + 1);
+    }
+    FrameTexture& t = frames_[slot];
+    if (!t.texture || t.width != frame.width || t.height != frame.height) {
+        if (t.texture) {
+            SDL_DestroyTexture(t.texture);
+        }
+        t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888,
+                                      SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+        t.width = frame.width;
+        t.height = frame.height;
+    }
+    if (!t.texture) {
+        return;
+    }
+    SDL_UpdateTexture(t.texture, nullptr, frame.color.data(), frame.width * 4);
+    // An opaque picture needs no blending, which the software renderer does far more slowly.
+    SDL_SetTextureBlendMode(t.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const Vector2 a = ToOutput({frame.pixelRect.xMin(), frame.pixelRect.yMax()});
+    const Vector2 b = ToOutput({frame.pixelRect.xMax(), frame.pixelRect.yMin()});
+    const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
+    SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+}
+
+void Painter::DrawPass(std::size_t slot, const CameraPass& pass) {
     SetClip(&pass.pixelRect);
     if (pass.clearFlags == Camera::ClearFlags::SolidColor) {
         const SDL_Color c = ToSdl(pass.clearColor.WithAlpha(1));
@@ -127,6 +165,9 @@ void Painter::DrawPass(const CameraPass& pass) {
         const SDL_FRect r{a.x, a.y, b.x - a.x, b.y - a.y};
         SDL_RenderFillRectF(renderer_, &r);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    if (pass.meshFrame) {
+        DrawMeshFrame(slot, *pass.meshFrame, pass.clearFlags == Camera::ClearFlags::SolidColor);
     }
     for (const RenderItem& item : pass.items) {
         switch (item.kind) {

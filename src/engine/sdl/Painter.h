@@ -26,6 +26,9 @@ public:
     };
 
     Painter(SDL_Renderer* renderer, TextureBank& bank) : renderer_(renderer), bank_(bank) {}
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     void Paint(const Letterbox& box, Vector2 screenSize, const std::vector<CameraPass>& passes,
                const std::vector<UiDrawItem>& ui, const Caret& caret);
@@ -45,7 +48,9 @@ private:
     Vector2 ToOutput(Vector2 screen) const;
     std::array<Vector2, 4> ToOutput(const std::array<Vector2, 4>& corners) const;
     void SetClip(const Rect* screenClip);
-    void DrawPass(const CameraPass& pass);
+    void DrawPass(std::size_t slot, const CameraPass& pass);
+    // A mesh pass's picture as one streaming texture (one per pass slot, kept between frames).
+    void DrawMeshFrame(std::size_t slot, const MeshFrame& frame, bool opaque);
     void DrawUi(const UiDrawItem& item, const Caret& caret);
     // A texture piece: `src` in texture pixels (null: all), `x, y, w, h` in the frame's local
     // pixels (y down from the top-left corner).
@@ -65,6 +70,11 @@ private:
     Letterbox box_;
     Vector2 screen_{1, 1};
     float kx_ = 1, ky_ = 1;
+    struct FrameTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    std::vector<FrameTexture> frames_;
 };
 
 } // namespace engine::sdl

@@ -1,5 +1,6 @@
 #include "game/art/SpriteArt.h"
 
+#include "engine/render/SpriteCatalog.h"
 #include "game/art/Raster.h"
 
 #include <array>
@@ -1321,9 +1322,14 @@ std::optional<SpriteImage> SpriteArt::Draw(std::string_view name) {
     if (!entry) {
         return std::nullopt;
     }
+    SpriteImage img = Header(name, *entry);
+    if (entry->width == entry->height &&
+        engine::SpriteCatalog::Current().Paint(name, entry->width, img.rgba) &&
+        img.rgba.size() == static_cast<std::size_t>(entry->width) * entry->height * 4) {
+        return img; // the game draws this one itself
+    }
     Raster raster(entry->width, entry->height, entry->designWidth);
     entry->draw(raster);
-    SpriteImage img = Header(name, *entry);
     img.rgba = raster.ToRgba8();
     return img;
 }

@@ -212,6 +212,26 @@ std::vector<Record> KeyedRows(const Json& sheet, std::string_view file, SheetRep
     return out;
 }
 
+// "colors": [main, accent] as "#RRGGBB" texts.
+void ReadColors(Row& row, C_ItemStaticInfo& item) {
+    auto it = row.value().find("colors");
+    if (it == row.value().end()) {
+        row.Missing("colors");
+        return;
+    }
+    engine::Color parsed[2];
+    bool ok = it->is_array() && it->size() == 2;
+    for (std::size_t i = 0; ok && i < 2; ++i)
+        ok = (*it)[i].is_string() &&
+             engine::Color::TryParseHex((*it)[i].get<std::string>().c_str(), parsed[i]);
+    if (!ok) {
+        row.Invalid("colors", "must be two colour texts \"#RRGGBB\" (main, accent)");
+        return;
+    }
+    item.mainColor = parsed[0];
+    item.accentColor = parsed[1];
+}
+
 } // namespace
 
 std::vector<C_ItemStaticInfo>
@@ -258,6 +278,14 @@ DataSheetLoader::GetSheetData(const Json& sheet, std::string_view file, SheetRep
             if (!skillType && skill && !skill->empty())
                 row.Warn("\"skill\" \"" + *skill +
                          "\" is no SkillType; reads as AddScore_RedBlock");
+
+            if (const auto model = row.Text("model", true)) {
+                if (const auto family = ItemModelFromName(*model))
+                    item.model = *family;
+                else
+                    row.Invalid("model", "\"" + *model + "\" is no model family");
+            }
+            ReadColors(row, item);
 
             if (row.failed())
                 return std::nullopt;

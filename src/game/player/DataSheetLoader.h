@@ -27,7 +27,8 @@ public:
 
     // Item rows: id, name, sizex, sizey, sizez, layer ("f" floor, "w" wall), price,
     // brand (0 to 7), asset ("c" coins, "g" gems), max, skill (a SkillType name),
-    // skilleffect. The template and thumbnail are looked up by id in the resources.
+    // skilleffect, model (an ItemModel name), colors (two "#RRGGBB" texts: main, accent).
+    // The template and thumbnail are looked up by id in the resources.
     static std::vector<C_ItemStaticInfo> GetSheetData(const nlohmann::ordered_json& sheet,
                                                       std::string_view file, SheetReport& report);
     // Achievement rows: kind, type ("d" daily, "g" general), rewardtype ("c", "g"),

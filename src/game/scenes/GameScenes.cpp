@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/render/MeshLayers.h"
 #include "engine/services/Application.h"
 #include "engine/services/DataFolders.h"
 #include "engine/services/Settings.h"
@@ -36,7 +37,9 @@
 #include "game/scenes/OnceGameScene.h"
 #include "game/scenes/PlayerRecordBridge.h"
 #include "game/scenes/QuestGameScene.h"
+#include "game/scenes/RoomGalleryScene.h"
 #include "game/store/iap/M_IapManager.h"
+#include "game/tower/models/TowerModels.h"
 
 namespace {
 
@@ -91,6 +94,9 @@ void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
     if (settings)
         gameManager->ApplySettings(*settings);
     managers->AddComponent<M_EventManager>();
+    // The data manager looks the generated furniture and wall templates up as it starts.
+    engine::MeshLayers::Register();
+    TowerModels::RegisterAll();
     managers->AddComponent<M_DataManager>();
     managers->AddComponent<LanguageManager>()->defaultLanguage = LanguageType::en;
     auto* sound = managers->AddComponent<M_SoundManager>();
@@ -172,4 +178,5 @@ void RegisterGameScenes(const engine::Settings* settings) {
         GameScenes::kLobby, [](engine::Scene) { BuildLobby(); }, 2);
     RegisterOnceGameScene();
     RegisterQuestGameScene();
+    RegisterRoomGalleryScene();
 }

@@ -108,6 +108,34 @@ TEST_F(DataSheetLoaderTest, BrokenRowsAreLeftOutAndNamedByFileAndRow) {
                     r["skilleffect"] = 1.5;
                 }),
          " (id 7): \"skilleffect\" must be a whole number"},
+        {K::Item,
+         Broken(K::Item,
+                [](Json& r) {
+                    r["id"] = 7;
+                    r["model"] = "throne";
+                }),
+         " (id 7): \"model\" \"throne\" is no model family"},
+        {K::Item,
+         Broken(K::Item,
+                [](Json& r) {
+                    r["id"] = 7;
+                    r.erase("model");
+                }),
+         " (id 7): missing required \"model\""},
+        {K::Item,
+         Broken(K::Item,
+                [](Json& r) {
+                    r["id"] = 7;
+                    r["colors"] = Json::array({"#FFFFFF"});
+                }),
+         " (id 7): \"colors\" must be two colour texts \"#RRGGBB\" (main, accent)"},
+        {K::Item,
+         Broken(K::Item,
+                [](Json& r) {
+                    r["id"] = 7;
+                    r["colors"] = Json::array({"#FFFFFF", "teal"});
+                }),
+         " (id 7): \"colors\" must be two colour texts \"#RRGGBB\" (main, accent)"},
         {K::Item, Json(5), ": is not an object"},
         {K::Achievement, Broken(K::Achievement, [](Json& r) { r["kind"] = 9; }),
          " (kind 9): \"kind\" 9 is not an AchievementKind"},
@@ -296,8 +324,17 @@ TEST_F(DataSheetLoaderTest, ItemRowsMapTextsWithTheirDefaults) {
         {"f", 1, "AddMove", ItemLayer::GroundFurniture, BuyType::Coin, SkillType::AddMove, 1},
     };
     for (const auto& c : cases) {
-        Json row{{"id", 42},     {"name", "Lamp"}, {"sizex", 2}, {"sizey", 3},      {"sizez", 4},
-                 {"price", 700}, {"brand", 6},     {"max", 5},   {"skilleffect", 9}};
+        Json row{{"id", 42},
+                 {"name", "Lamp"},
+                 {"sizex", 2},
+                 {"sizey", 3},
+                 {"sizez", 4},
+                 {"price", 700},
+                 {"brand", 6},
+                 {"max", 5},
+                 {"skilleffect", 9},
+                 {"model", "lamp"},
+                 {"colors", Json::array({"#FF8000", "#000000"})}};
         if (!c.layer.is_null())
             row["layer"] = c.layer;
         if (!c.asset.is_null())
@@ -317,6 +354,9 @@ TEST_F(DataSheetLoaderTest, ItemRowsMapTextsWithTheirDefaults) {
         EXPECT_EQ(item.maxHaveAmount, 5);
         EXPECT_EQ(item.skillEffect, 9);
         EXPECT_EQ(item.layer, c.expectedLayer);
+        EXPECT_EQ(item.model, ItemModel::lamp);
+        EXPECT_EQ(item.mainColor, engine::Color::FromBytes(255, 128, 0));
+        EXPECT_EQ(item.accentColor, engine::Color::black());
         EXPECT_EQ(item.buyType, c.expectedBuy);
         EXPECT_EQ(item.skillType, c.expectedSkill);
         EXPECT_TRUE(item.isFirstLoad);

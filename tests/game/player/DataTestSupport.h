@@ -18,9 +18,13 @@ inline Json Sheet(const std::string& name, Json rows) {
 }
 
 inline Json ItemRow(int id, int brand = 0, const char* asset = "c", int price = 100) {
-    return Json{{"id", id},       {"name", "Piece"}, {"sizex", 1},         {"sizey", 1},
-                {"sizez", 1},     {"layer", "f"},    {"price", price},     {"brand", brand},
-                {"asset", asset}, {"max", 1},        {"skill", "AddMove"}, {"skilleffect", 1}};
+    return Json{{"id", id},           {"name", "Piece"},
+                {"sizex", 1},         {"sizey", 1},
+                {"sizez", 1},         {"layer", "f"},
+                {"price", price},     {"brand", brand},
+                {"asset", asset},     {"max", 1},
+                {"skill", "AddMove"}, {"skilleffect", 1},
+                {"model", "chair"},   {"colors", Json::array({"#B5834F", "#8A5A33"})}};
 }
 
 inline Json AchievementRow(int kind, Json aims = Json::array({1}),

@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 #include "engine/services/ResourceRegistry.h"
 #include "game/core/data/ItemEnums.h"
+#include "game/core/data/ItemModel.h"
 
 // One piece of furniture of the item table. A new record holds the values below;
 // the item sheet's rows overwrite them.
@@ -17,6 +18,10 @@ public:
     std::optional<engine::SpriteInfo> thumbnail;
     engine::Vector3 size{2, 3, 2}; // in grid cells: x width, y height, z depth
     ItemLayer layer = ItemLayer::GroundFurniture;
+    // How the model generator draws it: its shape family and its main and accent colours.
+    ItemModel model = ItemModel::cabinet;
+    engine::Color mainColor{0.75f, 0.6f, 0.45f, 1};
+    engine::Color accentColor{0.45f, 0.32f, 0.2f, 1};
     BrandType brandType = BrandType::Brand0;
     BuyType buyType = BuyType::Coin;
     SkillType skillType = SkillType::AddScore_RedBlock;
