@@ -34,16 +34,6 @@ std::string LocationCountryCode() {
     return location ? location->CountryCode() : std::string();
 }
 
-// The device's country, or what the composition root told the facade.
-std::string CountryCode() {
-    if (const M_LocationManager* location = M_LocationManager::Instance())
-        return location->CountryCode();
-    if (const M_FirebaseManager* facade = M_FirebaseManager::Instance();
-        facade && facade->countryCodeSource)
-        return facade->countryCodeSource();
-    return {};
-}
-
 } // namespace
 
 C_DBUser::C_DBUser()
@@ -340,10 +330,11 @@ void C_DBUser::UpdateTopScore(int score, Callback callback, bool isSave, Callbac
                     self->SubmitLeaderBoard(true, score);
                     self->SubmitLeaderBoard(false, score);
                     // Country totals add up in any order: each saved best adds its own step.
-                    facade->UpdateCountryScore(base, score, CountryCode(), [](bool committed) {
-                        if (committed)
-                            Debug::Log("success country score");
-                    });
+                    facade->UpdateCountryScore(base, score, facade->countryCodeSource(),
+                                               [](bool committed) {
+                                                   if (committed)
+                                                       Debug::Log("success country score");
+                                               });
                 },
                 failedCallback);
             return score;
