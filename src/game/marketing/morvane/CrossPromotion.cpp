@@ -1,5 +1,6 @@
 #include "game/marketing/morvane/CrossPromotion.h"
 
+#include "engine/Debug.h"
 #include "engine/services/Preferences.h"
 #include "game/core/RunState.h"
 #include "game/marketing/morvane/CrossPromotionParts.h"
@@ -57,7 +58,9 @@ void CrossPromotion::Start() {
     if (Instance() != this)
         return;
     if (!Config::didCrossPromotionIDSet()) {
-        Logger::error("Please set cross promotion ID X(");
+        // Unset is the game's default (no marketing service): the line goes to the log file,
+        // not to the player's terminal.
+        Debug::Log("[MORVANE] E : Please set cross promotion ID X(");
         return;
     }
     setState(Status::INIT);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/Debug.h"
 #include "engine/Driver.h"
 #include "game/marketing/morvane/MorvaneConfig.h"
 #include "services/http/Client.h"
@@ -65,7 +66,8 @@ void HttpsClient::startGETRoutine(bool isResponseJson) {
 
 engine::Routine HttpsClient::getRoutine(std::string target, bool isResponseJson) {
     if (!IsServiceAddress(target)) {
-        Logger::error("Https GET request FAIL : no marketing service address is set");
+        // No service is the game's default: a log line, not an error on the player's terminal.
+        Debug::Log("[MORVANE] E : Https GET request FAIL : no marketing service address is set");
         onGETResponseFail();
         co_return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Builds the marketing SDK's object tree, rooted at "CrossPromotion" and kept across scene
 // loads: the root with its frame-rate control, "SessionLifeCycle" with the three start-up
-// requesters, "TextureLifeCycle", "Interstitial", the trackers and an empty "ThirdParties".
+// requesters, "TextureLifeCycle", "Interstitial", the trackers, an empty "ThirdParties", the
+// policy's text loader and the SDK's canvas with the privacy and force-update pop-ups.
 // A second build in the same run destroys its own root (one SDK per run).
 #include "engine/Engine.h"
 
@@ -15,6 +16,10 @@ class AndroidReferrerRequester;
 class TextureLifeCycle;
 class Interstitial;
 class MorvaneTracker;
+namespace View {
+class PrivacyPopup;
+class ForceUpdate;
+} // namespace View
 
 struct MorvaneTemplateParts {
     CrossPromotion* root = nullptr;
@@ -26,6 +31,8 @@ struct MorvaneTemplateParts {
     Interstitial* interstitial = nullptr;
     MorvaneTracker* tracker = nullptr;
     engine::GameObject* thirdParties = nullptr;
+    View::PrivacyPopup* privacyPopup = nullptr;
+    View::ForceUpdate* forceUpdate = nullptr;
 };
 
 MorvaneTemplateParts BuildMorvaneTemplate();
