@@ -86,10 +86,10 @@ TEST_F(HttpsClientTest, SuccessIsStatus200Or301Or302AndAJsonObjectWhenAsked) {
     }
 }
 
-// A peer that answers with no status line at all, then hangs up.
+// A peer that answers with the given bytes (by default no status line at all), then hangs up.
 class RawPeer {
 public:
-    RawPeer() {
+    explicit RawPeer(std::string answer = "hello there\r\n\r\n") : answer_(std::move(answer)) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -105,8 +105,7 @@ public:
                 return;
             char buffer[4096];
             (void)!read(peer, buffer, sizeof buffer);
-            const char answer[] = "hello there\r\n\r\n";
-            (void)!write(peer, answer, sizeof answer - 1);
+            (void)!write(peer, answer_.data(), answer_.size());
             close(peer);
         });
     }
@@ -118,6 +117,7 @@ public:
     int port() const { return port_; }
 
 private:
+    std::string answer_;
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -132,6 +132,14 @@ TEST_F(HttpsClientTest, AnAnswerWithoutAStatusLineIsAFailure) {
     auto errors = Debug::CapturedTexts(engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("[MORVANE] E : Https GET request FAIL : ", 0), 0u) << errors[0];
+}
+
+TEST_F(HttpsClientTest, OnlyTheCodeCountsNotAReasonPhraseHolding200) {
+    RawPeer peer("HTTP/1.1 404 Not 200\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    Configure("http://127.0.0.1:" + std::to_string(peer.port()), testsupport::kPromoGameId);
+    EXPECT_EQ(Get(HttpsClient::resolve(Prefix() + "uuid/a"), true), false);
+    EXPECT_EQ(Debug::CapturedTexts(engine::LogLevel::Error),
+              std::vector<std::string>{"[MORVANE] E : Https GET response FAIL 404"});
 }
 
 TEST_F(HttpsClientTest, AJsonAnswerOverOneMebibyteIsATransportFailure) {
