@@ -127,7 +127,7 @@ void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
     C_DBUser::InstallRecordReaders();
 
     // The marketing SDK, kept across loads; the ads manager reports watched videos to it.
-    Morvane::MorvaneTemplateParts sdk = Morvane::BuildMorvaneTemplate();
+    Morvane::MorvaneTemplateObjects sdk = Morvane::BuildMorvaneTemplate();
     if (sdk.tracker)
         ads->morvaneTracker = static_cast<engine::Component*>(sdk.tracker);
 

@@ -3,10 +3,10 @@
 #include "engine/Debug.h"
 #include "engine/services/Preferences.h"
 #include "game/core/RunState.h"
-#include "game/marketing/morvane/CrossPromotionParts.h"
 #include "game/marketing/morvane/InHouseTracker.h"
 #include "game/marketing/morvane/Interstitial.h"
 #include "game/marketing/morvane/PromotionData.h"
+#include "game/marketing/morvane/PromotionLifeCycle.h"
 
 namespace Morvane {
 

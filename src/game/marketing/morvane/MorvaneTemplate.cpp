@@ -1,12 +1,12 @@
 #include "game/marketing/morvane/MorvaneTemplate.h"
 
 #include "game/marketing/morvane/CrossPromotion.h"
-#include "game/marketing/morvane/CrossPromotionParts.h"
 #include "game/marketing/morvane/ForceUpdate.h"
 #include "game/marketing/morvane/Interstitial.h"
 #include "game/marketing/morvane/MorvaneTracker.h"
 #include "game/marketing/morvane/MorvaneViewsLayout.h"
 #include "game/marketing/morvane/PrivacyPopup.h"
+#include "game/marketing/morvane/PromotionLifeCycle.h"
 #include "game/marketing/morvane/SessionLifeCycle.h"
 #include "game/marketing/morvane/SessionRequesters.h"
 #include "game/marketing/morvane/TextLoader.h"
@@ -47,8 +47,8 @@ protected:
 
 } // namespace
 
-MorvaneTemplateParts BuildMorvaneTemplate() {
-    MorvaneTemplateParts parts;
+MorvaneTemplateObjects BuildMorvaneTemplate() {
+    MorvaneTemplateObjects parts;
     // One SDK per run. (A scene builder's objects wake only once the builder is done, so the
     // root's own check in Awake comes too late to stop the tree from being built.)
     if (CrossPromotion::Instance())

@@ -21,7 +21,7 @@ class PrivacyPopup;
 class ForceUpdate;
 } // namespace View
 
-struct MorvaneTemplateParts {
+struct MorvaneTemplateObjects {
     CrossPromotion* root = nullptr;
     SessionLifeCycle* session = nullptr;
     UUIDLoader* uuidLoader = nullptr;
@@ -35,6 +35,6 @@ struct MorvaneTemplateParts {
     View::ForceUpdate* forceUpdate = nullptr;
 };
 
-MorvaneTemplateParts BuildMorvaneTemplate();
+MorvaneTemplateObjects BuildMorvaneTemplate();
 
 } // namespace Morvane

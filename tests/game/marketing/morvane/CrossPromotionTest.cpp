@@ -5,10 +5,10 @@
 
 #include "engine/services/Preferences.h"
 #include "game/marketing/morvane/CrossPromotion.h"
-#include "game/marketing/morvane/CrossPromotionParts.h"
 #include "game/marketing/morvane/MorvaneFixture.h"
 #include "game/marketing/morvane/MorvaneTemplate.h"
 #include "game/marketing/morvane/PromotionData.h"
+#include "game/marketing/morvane/PromotionLifeCycle.h"
 #include "game/marketing/morvane/SessionRequesters.h"
 
 namespace {
@@ -21,7 +21,7 @@ using Endpoint = testsupport::PromoService::Endpoint;
 // views that load the images report the same way).
 class CrossPromotionTest : public testsupport::MorvaneFixture {
 public:
-    MorvaneTemplateParts sdk;
+    MorvaneTemplateObjects sdk;
     std::vector<Status> states;
     int shows = 0;
     int closes = 0;

@@ -2,11 +2,11 @@
 
 #include "engine/services/ApplicationService.h"
 #include "game/marketing/morvane/CrossPromotion.h"
-#include "game/marketing/morvane/CrossPromotionParts.h"
 #include "game/marketing/morvane/ForceUpdate.h"
 #include "game/marketing/morvane/MorvaneFixture.h"
 #include "game/marketing/morvane/MorvaneTemplate.h"
 #include "game/marketing/morvane/PromotionData.h"
+#include "game/marketing/morvane/PromotionLifeCycle.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using namespace Morvane;
 
 class ForceUpdateTest : public testsupport::MorvaneFixture {
 public:
-    MorvaneTemplateParts sdk;
+    MorvaneTemplateObjects sdk;
     void SetUp() override {
         MorvaneFixture::SetUp();
         sdk = BuildMorvaneTemplate();

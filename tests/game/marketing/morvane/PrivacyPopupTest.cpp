@@ -28,7 +28,7 @@ constexpr const char* kRoot = "CrossPromotion/Canvas/PrivacyPopup";
 
 class PrivacyPopupTest : public testsupport::MorvaneFixture {
 public:
-    MorvaneTemplateParts sdk;
+    MorvaneTemplateObjects sdk;
     std::vector<SessionStatus> session;
 
     void SetUp() override {

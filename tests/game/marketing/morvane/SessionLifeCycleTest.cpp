@@ -21,7 +21,7 @@ constexpr const char* kAdId = "38400000-8cf0-11bd-b23e-10b96e40000d";
 
 class SessionLifeCycleTest : public testsupport::MorvaneFixture {
 public:
-    MorvaneTemplateParts sdk;
+    MorvaneTemplateObjects sdk;
     std::vector<Status> states;
 
     void SetUp() override {
@@ -115,7 +115,7 @@ TEST_F(SessionLifeCycleTest, UnusableInstallAnswersStoreNothingAndEndTheRun) {
         promo.ClearLog();
         promo.SetBody(Endpoint::Install, body);
         states.clear();
-        MorvaneTemplateParts parts = BuildMorvaneTemplate();
+        MorvaneTemplateObjects parts = BuildMorvaneTemplate();
         fresh.Step(1.0 / 60);
         parts.session->SubscribeStateChange([this](Status s) { states.push_back(s); });
         SessionLifeCycle::initializeCrossPromotionSession();

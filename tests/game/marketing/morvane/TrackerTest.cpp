@@ -18,7 +18,7 @@ using namespace Morvane;
 
 class TrackerTest : public testsupport::MorvaneFixture {
 public:
-    MorvaneTemplateParts sdk;
+    MorvaneTemplateObjects sdk;
     ClickTracker* click = nullptr;
     ExposeTracker* expose = nullptr;
 

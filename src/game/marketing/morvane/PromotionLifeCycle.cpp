@@ -1,4 +1,4 @@
-#include "game/marketing/morvane/CrossPromotionParts.h"
+#include "game/marketing/morvane/PromotionLifeCycle.h"
 
 #include "engine/services/Services.h"
 #include "game/marketing/morvane/CrossPromotion.h"
