@@ -95,8 +95,9 @@ void BuildTurnOnOffWindow(engine::Transform* root, View::PrivacyPopup* popup,
     window->title = Bold(Label(panel, "Title", "TURN ON", 68, {800, 110}, {0, 420}, kInk));
     window->description = Label(panel, "Description", "", 38, {780, 220}, {0, 240}, kSoft);
     window->instruction = Bold(Label(panel, "Instruction", "", 40, {780, 160}, {0, 50}, kInk));
-    engine::Image* spinnerImage = Picture(panel, "Loading", "Glyph_Refresh", {110, 110}, {0, -120},
-                                          Color{0.2f, 0.5f, 0.95f, 1});
+    // The spinner turns white while it runs: it sits on a blue disc to be seen on the panel.
+    Picture(panel, "LoadingBack", "Button_Blue", {140, 140}, {0, -120}, Color{1, 1, 1, 1}, true);
+    engine::Image* spinnerImage = Picture(panel, "Loading", "Glyph_Refresh", {100, 100}, {0, -120});
     auto* spinner = spinnerImage->gameObject()->AddComponent<RotateTween>();
     spinner->enableRotation(false);
     window->loading = spinner;
