@@ -3,9 +3,11 @@
 // purchase, the one-off game, its settings, the result after a whole game played by the
 // headless bot, the quest start, a quest with its banner and a focused group, its end
 // pop-ups, the gift show and the reward pages, the first-game tutorial, and the pages of the
-// room gallery ("room-*"; with POPTOWER_SHOTS_ROOMS_ONLY set, only those).
+// room gallery ("room-*"; with POPTOWER_SHOTS_ROOMS_ONLY set, only those). With --privacy it
+// walks the marketing SDK's privacy pop-up instead, in region DE against the service stand-in:
+// the policy, the TURN ON window, the device's ad-privacy page and the lobby's privacy button.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT]
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -30,26 +32,27 @@
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
-#include "game/art/GameArt.h"
 #include "engine/ui/UiActions.h"
-#include "game/login/S_LogInUIController.h"
+#include "game/art/GameArt.h"
 #include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/login/S_LogInUIController.h"
+#include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
-#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/RoomGalleryScene.h"
 #include "server/Server.h"
+#include "services/device/AndroidBridge.h"
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
+#include "support/promo/PromoService.h"
 
 namespace {
 
@@ -337,6 +340,55 @@ bool RunRooms(Walk& walk) {
     return true;
 }
 
+bool Shown(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    return go && go->activeInHierarchy() && go->transform()->localScale().x > 0.99f;
+}
+
+bool Click(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    if (!button)
+        return false;
+    button->onClick.Invoke();
+    return true;
+}
+
+bool RunPrivacy(Walk& walk) {
+    const std::string popup = "CrossPromotion/Canvas/PrivacyPopup";
+    if (!walk.Until([&] { return Shown(popup + "/Frame"); }))
+        return Fail("the privacy policy never showed");
+    walk.Advance(1);
+    walk.Shot("12-privacy-policy");
+    Click(popup + "/Frame/AgreeButton"); // tracking is off on a new device
+    if (!walk.Until([&] { return Shown(popup + "/TurnOnOffWindow"); }))
+        return Fail("TURN ON never showed");
+    walk.Advance(1);
+    walk.Shot("13-privacy-turn-on");
+    Click(popup + "/TurnOnOffWindow/SettingsButton");
+    walk.Advance(0.5);
+    walk.Shot("14-ads-privacy-settings");
+    device::AndroidBridge& bridge = device::AndroidBridge::Current();
+    bridge.SetOptOut(false);
+    bridge.CloseSettingsPanel();
+    if (!walk.Until([&] { return !engine::GameObject::Find(popup); }))
+        return Fail("the privacy pop-up never closed");
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never loaded");
+    walk.Advance(2);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    walk.Advance(1);
+    walk.Shot("15-lobby-privacy-button");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -345,17 +397,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
+    std::string error;
     std::filesystem::create_directories(out);
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("poptower-shots-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
 
     std::vector<const char*> args{argv[0], "--offscreen", "--mute"};
-    if (argc > 2) {
+    bool privacy = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--privacy") {
+            privacy = true;
+            continue;
+        }
         args.push_back("--size");
-        args.push_back(argv[2]);
+        args.push_back(argv[i]);
     }
-    std::string error;
+    testsupport::PromoService promo;
+    if (privacy && !promo.Start(&error)) {
+        std::fprintf(stderr, "poptower-shots: no marketing stand-in: %s\n", error.c_str());
+        return 3;
+    }
     auto options =
         engine::sdl::LaunchOptions::Parse(static_cast<int>(args.size()), args.data(), &error);
     if (!options) {
@@ -385,17 +447,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "poptower-shots: no server: %s\n", embedded.error().c_str());
             return 3;
         }
-        auto settings = engine::Settings::FromJson(
-            {{"backend", {{"url", embedded.BaseUrl()}}},
-             {"playGames",
-              {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}},
-            &error);
+        nlohmann::json values = {
+            {"backend", {{"url", embedded.BaseUrl()}}},
+            {"playGames", {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}};
+        if (privacy)
+            values["marketing"] = {{"host", promo.BaseUrl()}, {"gameId", 7}};
+        auto settings = engine::Settings::FromJson(values, &error);
         if (!settings) {
             std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
             return 2;
         }
         engine::Services::Configure(*settings);
         engine::Services::UsePersistentDataFolder(home / "client");
+        if (privacy && !Morvane::CrossPromotion::IsEURegion())
+            std::fprintf(stderr, "poptower-shots: the privacy pop-up shows only in the EU/UK "
+                                 "(LANG=de_DE.UTF-8 or en_GB.UTF-8)\n");
         engine::sdl::Frontend frontend(*options, art::GamePictures());
         if (!frontend.Open(error)) {
             std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
@@ -408,7 +474,7 @@ int main(int argc, char** argv) {
         if (!rooms)
             engine::SceneManager::LoadScene(0);
         Walk walk(frontend, driver, out);
-        code = ((rooms || Run(walk)) && RunRooms(walk)) ? 0 : 1;
+        code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }
     std::filesystem::remove_all(home);
     return code;

@@ -31,6 +31,10 @@
 #include "game/marketing/M_FacebookManager.h"
 #include "game/marketing/M_SingularManager.h"
 #include "game/marketing/SingularEventData.h"
+#include "game/marketing/morvane/MorvaneTemplate.h"
+#include "game/marketing/morvane/MorvaneTracker.h"
+#include "game/marketing/morvane/MorvaneViewsLayout.h"
+#include "game/marketing/morvane/PrivacyPopup.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
 #include "game/scenes/LobbyScene.h"
@@ -102,7 +106,7 @@ void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
     auto* sound = managers->AddComponent<M_SoundManager>();
     sound->AddLibraryClips();
     sound->ChangingSpeed = 2.0f;
-    managers->AddComponent<M_AdsManager>();
+    auto* ads = managers->AddComponent<M_AdsManager>();
     managers->AddComponent<M_SingularManager>();
     managers->AddComponent<M_FacebookManager>();
     managers->AddComponent<M_IapManager>();
@@ -129,6 +133,11 @@ void BuildBoot(const std::shared_ptr<const engine::Settings>& settings) {
     managers->AddComponent<M_LocationManager>();
     C_DBUser::InstallRecordReaders();
 
+    // The marketing SDK, kept across loads; the ads manager reports watched videos to it.
+    Morvane::MorvaneTemplateObjects sdk = Morvane::BuildMorvaneTemplate();
+    if (sdk.tracker)
+        ads->morvaneTracker = static_cast<engine::Component*>(sdk.tracker);
+
     engine::GameObject* loaderObject = engine::GameObject::Create("Loader");
     loaderObject->AddComponent<BootDataCheck>();
     auto* loader = loaderObject->AddComponent<O_Load>();
@@ -152,6 +161,12 @@ void BuildLobby() {
         UI_PopUp_Exit::Create(popUps);
     else
         Debug::LogError("The lobby has no pop-up layer; \"Exit\" is missing.");
+    // The marketing SDK's privacy button sits under the settings button (drawn below the
+    // pop-ups, so it comes right after that button).
+    if (engine::Transform* settings = canvas->Find("Lobby/TopSettingButton")) {
+        auto* privacy = Morvane::CreatePrivacyButton(settings->parent(), {1, 1}, {-80, -370}, 120);
+        privacy->transform()->SetSiblingIndex(settings->GetSiblingIndex() + 1);
+    }
     canvas->gameObject()->SetActive(true);
 }
 

@@ -92,6 +92,7 @@ struct Transfer {
     Response response;
     SseParser sse;
     bool opened = false;
+    bool bodyTooLarge = false;
     std::string lastHeaderName;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
 
@@ -137,7 +138,12 @@ struct Transfer {
     }
 
     void Finish(CURLcode code) {
-        if (code != CURLE_OK) {
+        if (bodyTooLarge) {
+            response.errorCode = static_cast<int>(code);
+            response.error = "answer body larger than " +
+                             std::to_string(*request.maxBodyBytes) + " bytes";
+            response.body.clear();
+        } else if (code != CURLE_OK) {
             response.errorCode = static_cast<int>(code);
             response.error = errorBuffer[0] ? std::string(errorBuffer) : curl_easy_strerror(code);
             response.timedOut = (code == CURLE_OPERATION_TIMEDOUT);
@@ -281,6 +287,11 @@ private:
             return 0; // cancelled: abort the transfer rather than keep reading
         }
         if (!t->StreamingBody()) {
+            const auto& limit = t->request.maxBodyBytes;
+            if (limit && t->response.body.size() + n > *limit) {
+                t->bodyTooLarge = true;
+                return 0; // libcurl ends the transfer with a write error
+            }
             t->response.body.append(data, n);
             return n;
         }

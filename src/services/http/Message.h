@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct Request {
     std::optional<std::chrono::seconds> stallTimeout;
     // libcurl's own default is not to follow; callers that want redirects ask.
     bool followRedirects = false;
+    // A body (of a plain request) longer than this ends the transfer as a transport error,
+    // so a peer cannot make the game hold an answer of any size. None by default.
+    std::optional<std::size_t> maxBodyBytes;
 
     static Request Get(std::string url);
     static Request WithBody(Method method, std::string url, std::string body,

@@ -222,12 +222,11 @@ TEST_F(SingularEventDataTest, WithoutTheMarketingSdkTheLoginCallsOnlyLog) {
     ASSERT_EQ(Morvane::CrossPromotion::Instance(), nullptr);
     Morvane::CrossPromotion::addShowAdsToQueue();
     Morvane::CrossPromotion::showPrivacyWindow(true);
-    // The SDK is not part of the game yet: its absence is the normal start, not an error.
-    EXPECT_EQ(Debug::CapturedTexts(engine::LogLevel::Info),
+    // The boot scene builds the SDK; a world without it is a broken set-up, said as an error.
+    EXPECT_EQ(Debug::CapturedTexts(engine::LogLevel::Error),
               (std::vector<std::string>{
-                  "[MORVANE] E : CrossPromotion is null. isInterstitialShowable return true.",
+                  "[MORVANE] E : Null Instance. addShowAdsToQueue() will NOT be executed.",
                   "[MORVANE] E : Null Instance. showPrivacyWindow() will NOT be executed."}));
-    EXPECT_TRUE(Debug::CapturedTexts(engine::LogLevel::Error).empty());
 }
 
 } // namespace

@@ -202,6 +202,27 @@ TEST_F(HttpClientTest, ByteBodiesSurviveBothWays) {
     }
 }
 
+TEST_F(HttpClientTest, BodyLimitEndsALongerAnswerAsATransportError) {
+    http::Client client;
+    // 256 bytes come back from /bytes: at the limit the body is whole, one byte less fails.
+    std::string bytes(256, 'x');
+    struct Case {
+        std::size_t limit;
+        bool ok;
+    };
+    for (Case c : {Case{256, true}, Case{255, false}, Case{1, false}}) {
+        auto request = http::Request::WithBody(http::Method::Post, server_.Url("/bytes"), bytes,
+                                               "application/octet-stream");
+        request.maxBodyBytes = c.limit;
+        auto r = Fetch(client, request);
+        EXPECT_EQ(r.TransportOk(), c.ok) << c.limit << ": " << r.error;
+        EXPECT_EQ(r.body.size(), c.ok ? 256u : 0u) << c.limit;
+        if (!c.ok) {
+            EXPECT_NE(r.error.find("larger than " + std::to_string(c.limit)), std::string::npos);
+        }
+    }
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAsked) {
     http::Client client;
     auto plain = Fetch(client, http::Request::Get(server_.Url("/redirect")));

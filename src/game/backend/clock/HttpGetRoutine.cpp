@@ -2,24 +2,12 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <utility>
 
 #include "services/http/Client.h"
+#include "services/http/PendingResponse.h"
 
 namespace {
-
-// Handed from the client's worker thread to the routine on the main thread.
-struct PendingAnswer {
-    std::mutex mutex;
-    std::optional<http::Response> response;
-
-    bool Done() {
-        std::lock_guard lock(mutex);
-        return response.has_value();
-    }
-};
 
 // These requests are small; a peer that neither answers nor fails must not hold its caller
 // (the launch waits on the server time) for ever.
@@ -41,22 +29,15 @@ engine::Routine HttpGetRoutine(http::Client* client, std::string url,
         Fail("no address is set for this service", failed);
         co_return;
     }
-    auto pending = std::make_shared<PendingAnswer>();
+    auto pending = std::make_shared<http::PendingResponse>();
     http::Request request = http::Request::Get(std::move(url));
     request.connectTimeout = kConnectTimeout;
     request.timeout = kTimeout;
-    http::RequestHandle handle = client->Send(std::move(request), [pending](http::Response r) {
-        std::lock_guard lock(pending->mutex);
-        pending->response = std::move(r);
-    });
+    http::RequestHandle handle = client->Send(std::move(request), pending->Receiver());
     while (!pending->Done())
         co_await engine::NextFrame{};
 
-    http::Response response;
-    {
-        std::lock_guard lock(pending->mutex);
-        response = std::move(*pending->response);
-    }
+    http::Response response = pending->Take();
     if (!response.TransportOk()) {
         Fail(response.error, failed);
         co_return;
