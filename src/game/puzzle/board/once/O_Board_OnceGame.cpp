@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Tween.h"
-#include "engine/render/Camera.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/VarList.h"
@@ -293,62 +292,20 @@ void O_Board_OnceGame::TouchFocusedBlock(O_Block& block) {
         if (IOnceGameUI* ui = UI())
             ui->NextTutorial(isFocusingBlock);
     }
-    const Cell cell = block.Grid();
-    switch (nowItemState) {
-    case ItemType::None:
-        linkedBlocks.clear();
-        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
-        PopBlocks(linkedBlocks, true);
-        break;
-    case ItemType::Destroy1Block:
-        linkedBlocks.assign(1, cell);
-        if (PopBlocks(linkedBlocks, false))
-            BoardItems::ReportItemUsed(this, ItemType::Destroy1Block);
-        break;
-    case ItemType::DestroyAll1Color:
-        linkedBlocks.clear();
-        BoardItems::CheckSameColorBlocks(*this, cell);
-        if (PopBlocks(linkedBlocks, true))
-            BoardItems::ReportItemUsed(this, ItemType::DestroyAll1Color);
-        break;
-    default: // ChangeColor waits for the picker
-        break;
-    }
+    BoardItems::PopForTap(*this, block);
     isFocusingBlock = false;
 }
 
 void O_Board_OnceGame::TouchUnfocusedBlock(O_Block& block) {
-    const Cell cell = block.Grid();
-    linkedBlocks.clear();
-    switch (nowItemState) {
-    case ItemType::None:
-        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
-        FocusBlocks(linkedBlocks);
-        if (linkedBlocks.size() > 1 && IsTutorial())
-            if (IOnceGameUI* ui = UI())
-                ui->NextTutorial(false);
-        break;
-    case ItemType::Destroy1Block:
-        linkedBlocks.assign(1, cell);
-        FocusBlocks(linkedBlocks);
-        break;
-    case ItemType::DestroyAll1Color:
-        BoardItems::CheckSameColorBlocks(*this, cell);
-        FocusBlocks(linkedBlocks);
-        break;
-    case ItemType::ChangeColor:
-        linkedBlocks.assign(1, cell);
-        if (FocusBlocks(linkedBlocks)) {
-            Vector3 screen = block.transform()->position();
-            if (engine::Camera* cam = engine::Camera::main())
-                screen = cam->WorldToScreenPoint(screen);
-            if (IOnceGameUI* ui = UI())
-                ui->ControlActiveChangeColorPanel(true, screen, block.BlockType());
-        }
-        break;
-    default:
-        break;
-    }
+    BoardItems::SelectForTap(*this, block);
+    const bool focused = FocusBlocks(linkedBlocks);
+    if (nowItemState == ItemType::None && linkedBlocks.size() > 1 && IsTutorial())
+        if (IOnceGameUI* ui = UI())
+            ui->NextTutorial(false);
+    if (nowItemState == ItemType::ChangeColor && focused)
+        if (IOnceGameUI* ui = UI())
+            ui->ControlActiveChangeColorPanel(true, BoardItems::PickerPosition(block),
+                                              block.BlockType());
     isFocusingBlock = true;
 }
 
@@ -357,13 +314,9 @@ bool O_Board_OnceGame::AcceptsSelection(const std::vector<Cell>& linked) const {
 }
 
 bool O_Board_OnceGame::FocusBlocks(std::vector<Cell>& linked) {
-    if (!AcceptsSelection(linked))
+    ColorBoardRules::FocusSummary focus;
+    if (!BoardItems::FocusSelection(*this, linked, focus))
         return false;
-    UnfocusAllBlocks();
-    for (const Cell& cell : linked)
-        if (O_Block* block = BlockAt(cell))
-            block->FocusBlock(true);
-    const ColorBoardRules::FocusSummary focus = ColorBoardRules::Summarise(Model(), linked);
     if (IOnceGameFlow* flow = Flow())
         flow->FocusBlock(true, focus.count, focus.color);
     return true;

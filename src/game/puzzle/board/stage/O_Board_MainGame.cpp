@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Tween.h"
-#include "engine/render/Camera.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/VarList.h"
@@ -192,71 +191,26 @@ void O_Board_MainGame::TouchFocusedBlock(O_Block& block) {
             OnceBoardServices().SetTutorialProgress(TutorialProgress::CreateRoom);
         }
     }
-    const Cell cell = block.Grid();
+    // ChangeColor empties the selection too, so a colour picked now changes nothing
+    // and spends nothing.
     linkedBlocks.clear();
-    switch (nowItemState) {
-    case ItemType::None:
-        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
-        PopBlocks(linkedBlocks, true);
-        break;
-    case ItemType::Destroy1Block:
-        linkedBlocks.assign(1, cell);
-        if (PopBlocks(linkedBlocks, false))
-            BoardItems::ReportItemUsed(this, ItemType::Destroy1Block);
-        break;
-    case ItemType::DestroyAll1Color:
-        BoardItems::CheckSameColorBlocks(*this, cell);
-        if (PopBlocks(linkedBlocks, true))
-            BoardItems::ReportItemUsed(this, ItemType::DestroyAll1Color);
-        break;
-    default:
-        // ChangeColor: the selection stays empty, so a colour picked now changes
-        // nothing and spends nothing.
-        break;
-    }
+    BoardItems::PopForTap(*this, block);
 }
 
 void O_Board_MainGame::TouchUnfocusedBlock(O_Block& block) {
     if (IStageGameUI* ui = UI())
         ui->ControlActiveTutorialPanel2(true);
-    const Cell cell = block.Grid();
-    linkedBlocks.clear();
-    switch (nowItemState) {
-    case ItemType::None:
-        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
-        FocusBlocks(linkedBlocks);
-        break;
-    case ItemType::Destroy1Block:
-        linkedBlocks.assign(1, cell);
-        FocusBlocks(linkedBlocks);
-        break;
-    case ItemType::DestroyAll1Color:
-        BoardItems::CheckSameColorBlocks(*this, cell);
-        FocusBlocks(linkedBlocks);
-        break;
-    case ItemType::ChangeColor:
-        linkedBlocks.assign(1, cell);
-        if (FocusBlocks(linkedBlocks)) {
-            Vector3 screen = block.transform()->position();
-            if (engine::Camera* cam = engine::Camera::main())
-                screen = cam->WorldToScreenPoint(screen);
-            if (IStageGameUI* ui = UI())
-                ui->ControlActiveChangeColorPanel(true, screen, block.BlockType());
-        }
-        break;
-    default:
-        break;
-    }
+    BoardItems::SelectForTap(*this, block);
+    if (FocusBlocks(linkedBlocks) && nowItemState == ItemType::ChangeColor)
+        if (IStageGameUI* ui = UI())
+            ui->ControlActiveChangeColorPanel(true, BoardItems::PickerPosition(block),
+                                              block.BlockType());
 }
 
 bool O_Board_MainGame::FocusBlocks(std::vector<Cell>& linked) {
-    if (!ColorBoardRules::AcceptsSelection(Model(), linked, nowItemState))
+    ColorBoardRules::FocusSummary focus;
+    if (!BoardItems::FocusSelection(*this, linked, focus))
         return false;
-    UnfocusAllBlocks();
-    for (const Cell& cell : linked)
-        if (O_Block* block = BlockAt(cell))
-            block->FocusBlock(true);
-    const ColorBoardRules::FocusSummary focus = ColorBoardRules::Summarise(Model(), linked);
     if (IStageGameFlow* flow = Flow())
         flow->FocusBlock(true, focus.count, focus.color);
     return true;
