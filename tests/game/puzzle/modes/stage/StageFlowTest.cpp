@@ -312,4 +312,19 @@ TEST_F(StageFlow, BoardEndingBelowTheTargetOpensTheResult) {
     EXPECT_TRUE(screen->balloons.empty());
 }
 
+TEST_F(StageFlow, SpentItemCountsAreSavedAndBadOnesRefused) {
+    C_OnGoingGame().SaveOnGoingGame(
+        Saved(1, 100, 20, {"RR"}, Items({{ItemType::ChangeColor, 3}, {ItemType::Refill, 1}})));
+    Frames(1);
+    flow->UpdateItemCount(ItemType::ChangeColor, 2);
+    EXPECT_EQ(*C_OnGoingGame().LoadOnGoingGame()->itemCountList.Find(ItemType::ChangeColor), 2);
+    flow->UpdateItemCount(ItemType::Refill, -1);
+    flow->UpdateItemCount(ItemType::None, 4); // no item of the run
+    const std::optional<OnGoingGame> saved = C_OnGoingGame().LoadOnGoingGame();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved->itemCountList.Find(ItemType::Refill), 1);
+    EXPECT_EQ(saved->itemCountList.Find(ItemType::None), nullptr);
+    EXPECT_EQ(flow->ItemCount().Find(ItemType::None), nullptr);
+}
+
 } // namespace
