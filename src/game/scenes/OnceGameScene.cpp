@@ -234,13 +234,13 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
                           ItemType::DestroyAll1Color, ItemType::Refill}) {
         UI_ItemButton* button =
             UI_ItemButton::Create(items->transform(), type, board, {itemX, -820});
-        button->ui = ui;
+        button->SetUI(ui);
         ui->itemButtons.push_back(button);
         buttons.push_back(button);
         itemX += 180;
     }
     UI_ChangeColorPanel* picker = UI_ChangeColorPanel::Create(items->transform(), board);
-    picker->ui = ui;
+    picker->SetUI(ui);
     ui->changeColorPanel = picker;
     UI_VideoRewardShuffle::Create(items->transform(), {400, -620});
     // The first game's hints: over the board and the item controls, under the opening's

@@ -1,5 +1,7 @@
 #include "game/puzzle/board/O_Board.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/Tween.h"
@@ -245,14 +247,14 @@ IPuzzleCamera* O_Board::Camera() {
 }
 
 engine::Routine O_Board::PopCellsInOrder(std::vector<Cell> linked, bool comboPerBlock,
-                                         std::vector<Cell>* survivors) {
+                                         std::vector<Cell>* survivors, PopGapRule gapRule) {
     if (!comboPerBlock)
         O_Block_Color::comboPopCount = 0;
     int popIndex = 1;
     PopGapStepper gaps;
     const float shakePower = kPopShakePowerPerCell * static_cast<float>(linked.size());
     for (const Cell& cell : linked) {
-        const float gap = gaps.Next();
+        const float gap = gapRule == PopGapRule::Shrinking ? gaps.Next() : kFirstPopGap;
         O_Block* block = BlockAt(cell);
         if (!block) {
             Debug::LogError("A popped cell " + CellText(cell) +
@@ -277,7 +279,7 @@ engine::Routine O_Board::PopCellsInOrder(std::vector<Cell> linked, bool comboPer
     }
 }
 
-engine::Routine O_Board::SweepRows(std::function<void()> beforePop) {
+engine::Routine O_Board::SweepRows(std::function<void()> beforePop, PopGapRule gapRule) {
     constexpr float kStartWait = 1.01f;
     constexpr int kParticleIndex = 3;
     constexpr float kShakeTime = 0.05f;
@@ -291,7 +293,7 @@ engine::Routine O_Board::SweepRows(std::function<void()> beforePop) {
 
     PopGapStepper gaps;
     for (int y = heightBlockCount - 1; y >= 0; --y) {
-        const float gap = gaps.Next();
+        const float gap = gapRule == PopGapRule::Shrinking ? gaps.Next() : kFirstPopGap;
         for (int x = 0; x < widthBlockCount; ++x) {
             O_Block* block = BlockAt(Cell{x, y});
             if (!block)
@@ -307,6 +309,74 @@ engine::Routine O_Board::SweepRows(std::function<void()> beforePop) {
             co_await engine::WaitForSeconds{gap};
         }
     }
+}
+
+void O_Board::PlaceSavedColorBlocks(
+    const std::vector<std::pair<Cell, BlockType>>& settingBlockList) {
+    const float size = widthBlockCount > 0 ? 1.0f / static_cast<float>(widthBlockCount) : 0.0f;
+    for (const auto& [cell, type] : settingBlockList) {
+        if (!BlockList().InBounds(cell) || BlockList().Contains(cell) || !IsColorType(type)) {
+            Debug::LogError("Saved board entry " + CellText(cell) + " type " +
+                            std::to_string(static_cast<int>(type)) + " is left out");
+            continue;
+        }
+        const Vector3* centre = BlockPosList().Find(cell);
+        O_Block* block = TakeBlock(BlockKind::Color, centre ? *centre : CellCentre(cell));
+        if (!block)
+            continue;
+        block->Init(type, size, cell);
+        AddBlock(cell, *block);
+    }
+}
+
+void O_Board::ShowAllBlocks() {
+    for (int y = 0; y < heightBlockCount; ++y)
+        for (int x = 0; x < widthBlockCount; ++x)
+            if (O_Block* block = BlockAt(Cell{x, y}))
+                block->ActiveBlockSprite(true);
+}
+
+std::vector<BlockType> O_Board::ColorsOnBoard() const {
+    constexpr BlockType kOrder[] = {BlockType::Blue, BlockType::Red, BlockType::Purple,
+                                    BlockType::Yellow, BlockType::Green};
+    std::array<bool, kBlockTypeCount> present{};
+    BlockList().ForEach([&](Cell, BlockState* const& s) {
+        if (s)
+            present[static_cast<std::size_t>(s->blockType)] = true;
+    });
+    std::vector<BlockType> colors;
+    for (BlockType color : kOrder)
+        if (present[static_cast<std::size_t>(color)])
+            colors.push_back(color);
+    return colors;
+}
+
+void O_Board::FillEmptyCells() {
+    isPossibleTouch = false;
+    int startRow = heightBlockCount;
+    const float size = widthBlockCount > 0 ? 1.0f / static_cast<float>(widthBlockCount) : 0.0f;
+    if (existBlockTypes.empty())
+        Debug::LogError("Refill has no colours to draw from; the board stays as it is");
+    for (int x = 0; x < widthBlockCount && !existBlockTypes.empty(); ++x) {
+        for (int y = 0; y < heightBlockCount; ++y) {
+            const Cell cell{x, y};
+            if (BlockAt(cell))
+                continue;
+            const BlockType type = existBlockTypes[static_cast<std::size_t>(
+                engine::Random::Range(0, static_cast<int>(existBlockTypes.size())))];
+            const Vector3 centre = CellCentre(cell);
+            O_Block* block = TakeBlock(BlockKind::Color, centre);
+            if (!block)
+                continue;
+            block->Init(type, size, cell);
+            if (!AddBlock(cell, *block))
+                continue;
+            startRow = std::min(startRow, y);
+            if (!BlockPosList().Contains(cell))
+                SetBlockPos(cell, centre);
+        }
+    }
+    StartCoroutine(InitBoardCor(startRow));
 }
 
 engine::Routine O_Board::WaitOneFrame() {

@@ -5,10 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/ObjectPool.h"
+#include "game/core/SceneLink.h"
 #include "game/core/board/ItemType.h"
 #include "game/puzzle/board/BoardModel.h"
+#include "game/puzzle/board/PopTimeline.h"
 #include "game/puzzle/board/QuestType.h"
-#include "game/core/SceneLink.h"
 #include "game/puzzle/modes/camera/IPuzzleCamera.h"
 
 class O_Block;
@@ -131,12 +132,29 @@ protected:
     // restarts the colour pitch at every block instead of once for the group. A cell
     // without a block is logged and passed over. `survivors` must outlive the routine.
     engine::Routine PopCellsInOrder(std::vector<Cell> linked, bool comboPerBlock,
-                                    std::vector<Cell>* survivors);
+                                    std::vector<Cell>* survivors,
+                                    PopGapRule gapRule = PopGapRule::Shrinking);
     // The end sweep's pops: every block shakes, and after 1.01 s (none on an empty
     // board) the rows pop from the top, left to right, with the shrinking gaps counted
     // in rows, each block bursting and shaking the camera. `beforePop` runs before each
-    // block pops. The swept blocks stay in the cell map.
-    engine::Routine SweepRows(std::function<void()> beforePop);
+    // block pops. The swept blocks stay in the cell map. With a constant gap every
+    // block waits the first gap.
+    engine::Routine SweepRows(std::function<void()> beforePop,
+                              PopGapRule gapRule = PopGapRule::Shrinking);
+
+    // --- shared building steps of the colour boards ---
+    // Enters a stored board's blocks from the colour pool at a cell size of 1/width.
+    // A stored map is outside data: a cell off the board, a cell given twice or a
+    // type no colour block holds is left out with an error line.
+    void PlaceSavedColorBlocks(const std::vector<std::pair<Cell, BlockType>>& settingBlockList);
+    // Every block's picture at once, rows from the bottom.
+    void ShowAllBlocks();
+    // The colours on the board, in the order Blue, Red, Purple, Yellow, Green.
+    std::vector<BlockType> ColorsOnBoard() const;
+    // Refill: a colour block drawn from existBlockTypes in every empty cell of the
+    // width x height board, columns from the left; the input closes and the new
+    // blocks are revealed from the lowest filled row.
+    void FillEmptyCells();
 
 private:
     // The board's item operations work on its selection, gate and armed item.

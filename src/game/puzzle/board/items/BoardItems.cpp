@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/puzzle/board/O_Block.h"
@@ -126,4 +127,54 @@ engine::Routine BoardItems::WaitCheckClear(O_Board* board, float waitTime) {
 void BoardItems::ReportItemUsed(engine::Object* sender, ItemType itemType) {
     Post<EVENT_TYPE::USE_ITEM>(sender, ItemType::None);
     Post<EVENT_TYPE::REDUCE_ITEM_COUNT>(sender, itemType);
+}
+
+void BoardItems::SelectForTap(O_Board& board, const O_Block& block) {
+    const Cell cell = block.Grid();
+    board.linkedBlocks.clear();
+    switch (board.nowItemState) {
+    case ItemType::None:
+        board.CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, board.linkedBlocks,
+                                false);
+        break;
+    case ItemType::Destroy1Block:
+    case ItemType::ChangeColor:
+        board.linkedBlocks.assign(1, cell);
+        break;
+    case ItemType::DestroyAll1Color:
+        CheckSameColorBlocks(board, cell);
+        break;
+    default:
+        break;
+    }
+}
+
+void BoardItems::PopForTap(O_Board& board, const O_Block& block) {
+    const ItemType armed = board.nowItemState;
+    if (armed != ItemType::None && armed != ItemType::Destroy1Block &&
+        armed != ItemType::DestroyAll1Color)
+        return;
+    SelectForTap(board, block);
+    if (board.PopBlocks(board.linkedBlocks, armed != ItemType::Destroy1Block) &&
+        armed != ItemType::None)
+        ReportItemUsed(&board, armed);
+}
+
+bool BoardItems::FocusSelection(O_Board& board, const std::vector<Cell>& linked,
+                                ColorBoardRules::FocusSummary& summary) {
+    if (!ColorBoardRules::AcceptsSelection(board.Model(), linked, board.nowItemState))
+        return false;
+    board.UnfocusAllBlocks();
+    for (const Cell& cell : linked)
+        if (O_Block* block = board.BlockAt(cell))
+            block->FocusBlock(true);
+    summary = ColorBoardRules::Summarise(board.Model(), linked);
+    return true;
+}
+
+engine::Vector3 BoardItems::PickerPosition(const O_Block& block) {
+    engine::Vector3 screen = block.transform()->position();
+    if (engine::Camera* cam = engine::Camera::main())
+        screen = cam->WorldToScreenPoint(screen);
+    return screen;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "game/core/EVENT_TYPE.h"
@@ -8,7 +9,9 @@
 #include "game/core/board/BlockType.h"
 #include "game/core/board/Cell.h"
 #include "game/core/board/ItemType.h"
+#include "game/puzzle/board/ColorBoardRules.h"
 
+class O_Block;
 class O_Board;
 
 // The board's side of the in-game items, on any board: arming, the colour
@@ -18,6 +21,24 @@ class O_Board;
 class BoardItems {
 public:
     BoardItems() = delete;
+
+    // The item events a colour board hears from its Start to its OnDestroy; `Board` has the
+    // two OnEvent overloads. Without an event bus Listen logs `failure` and returns false.
+    template <class Board> static bool Listen(Board& board, const char* failure) {
+        using Events = VarnelLibrary::EventSystem::EventManager;
+        Events* events = Events::Instance();
+        ERR_RETURN_IF(!events, failure, false);
+        events->AddListener<EVENT_TYPE::USE_ITEM>(&board, &Board::OnEvent);
+        events->AddListener<EVENT_TYPE::USE_CHANGE_COLOR>(&board, &Board::OnEvent);
+        return true;
+    }
+    template <class Board> static void Unlisten(Board& board) {
+        using Events = VarnelLibrary::EventSystem::EventManager;
+        if (Events* events = Events::Instance()) {
+            events->RemoveListener<EVENT_TYPE::USE_ITEM>(&board, &Board::OnEvent);
+            events->RemoveListener<EVENT_TYPE::USE_CHANGE_COLOR>(&board, &Board::OnEvent);
+        }
+    }
 
     // The board's listener: USE_ITEM arms the item, USE_CHANGE_COLOR recolours the chosen
     // block.
@@ -35,6 +56,22 @@ public:
     // linkedBlocks, columns from the left and rows bottom up; nothing for an empty
     // cell or a bottom or count block. The list is not emptied first.
     static void CheckSameColorBlocks(O_Board& board, Cell grid);
+
+    // --- taps on the colour boards ---
+    // The cells a tap on `block` selects with the armed item, in linkedBlocks: its
+    // group (None), the block alone (Destroy1Block, ChangeColor) or every block of
+    // its colour (DestroyAll1Color); nothing for the background items.
+    static void SelectForTap(O_Board& board, const O_Block& block);
+    // A tap on a focused block: selects as above and pops; an accepted item pop
+    // spends the item. ChangeColor, which waits for the picker, does nothing here.
+    static void PopForTap(O_Board& board, const O_Block& block);
+    // Focuses a selection the colour boards accept, after the board's
+    // UnfocusAllBlocks, and tells what the focus panel shows. Refused: false and
+    // nothing changes.
+    static bool FocusSelection(O_Board& board, const std::vector<Cell>& linked,
+                               ColorBoardRules::FocusSummary& summary);
+    // Where the colour picker opens for a block: its position on the main camera's screen.
+    static engine::Vector3 PickerPosition(const O_Block& block);
 
     // True when every cell of the board holds a block.
     static bool IsFullBlock(const O_Board& board);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/Tween.h"
-#include "engine/render/Camera.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/VarList.h"
+#include "game/puzzle/board/ColorBoardRules.h"
 #include "game/puzzle/board/O_Block.h"
 #include "game/puzzle/board/O_Block_Color.h"
 #include "game/puzzle/board/items/BoardItems.h"
@@ -28,35 +28,27 @@ constexpr float kBannerWaitLimit = 2.0f;
 constexpr std::array<BlockType, 5> kColorPool = {BlockType::Blue, BlockType::Red, BlockType::Purple,
                                                  BlockType::Yellow, BlockType::Green};
 
-// What a pop earns by its size.
+// The coins and keys a big pop earns on top of its counter, banner and pulse.
 struct SizeReward {
-    enum class Counter { None, Good, Cool, Awesome } counter = Counter::None;
-    MainGameShowType banner = MainGameShowType::Good;
+    ColorBoardRules::BigPop pop;
     int coins = 0;
     int keys = 0;
-    float cameraSizeRate = 0.0f; // 0: no pulse
 };
 
 SizeReward SizeRewardFor(int n) {
-    if (n >= 11)
-        return {SizeReward::Counter::Awesome, MainGameShowType::Awesome,
-                VarList::mainGameRewardCoinPopAwesome, 2, 0.92f};
-    if (n >= 8)
-        return {SizeReward::Counter::Cool, MainGameShowType::Cool,
-                VarList::mainGameRewardCoinPopCool, 1, 0.95f};
-    if (n >= 6)
-        return {SizeReward::Counter::Good, MainGameShowType::Good,
-                VarList::mainGameRewardCoinPopGood, 0, 0.97f};
-    return {};
-}
-
-// By kind: a recoloured block keeps the behaviour of its kind.
-bool IsBottomOrCount(const O_Block* block) {
-    return block && (block->Kind() == BlockKind::Bottom || block->Kind() == BlockKind::Count);
-}
-
-bool IsCount(const O_Block* block) {
-    return block && block->Kind() == BlockKind::Count;
+    using Counter = ColorBoardRules::BigPop::Counter;
+    const ColorBoardRules::BigPop pop = ColorBoardRules::BigPopFor(n);
+    switch (pop.counter) {
+    case Counter::Awesome:
+        return {pop, VarList::mainGameRewardCoinPopAwesome, 2};
+    case Counter::Cool:
+        return {pop, VarList::mainGameRewardCoinPopCool, 1};
+    case Counter::Good:
+        return {pop, VarList::mainGameRewardCoinPopGood, 0};
+    case Counter::None:
+        break;
+    }
+    return {pop};
 }
 
 } // namespace
@@ -93,20 +85,13 @@ float O_Board_OnceGame::BlockSize() const {
 // --- listening ---
 
 void O_Board_OnceGame::Start() {
-    EventManager* events = EventManager::Instance();
-    ERR_RETURN_IF(!events, "The one-off board found no event bus; items cannot reach it");
-    events->AddListener<EVENT_TYPE::USE_ITEM>(this, &O_Board_OnceGame::OnEvent);
-    events->AddListener<EVENT_TYPE::USE_CHANGE_COLOR>(this, &O_Board_OnceGame::OnEvent);
-    listening_ = true;
+    listening_ =
+        BoardItems::Listen(*this, "The one-off board found no event bus; items cannot reach it");
 }
 
 void O_Board_OnceGame::OnDestroy() {
-    if (!listening_)
-        return;
-    if (EventManager* events = EventManager::Instance()) {
-        events->RemoveListener<EVENT_TYPE::USE_ITEM>(this, &O_Board_OnceGame::OnEvent);
-        events->RemoveListener<EVENT_TYPE::USE_CHANGE_COLOR>(this, &O_Board_OnceGame::OnEvent);
-    }
+    if (listening_)
+        BoardItems::Unlisten(*this);
     listening_ = false;
 }
 
@@ -131,19 +116,6 @@ bool O_Board_OnceGame::IsFullBlock() const {
 }
 
 // --- building ---
-
-std::vector<BlockType> O_Board_OnceGame::ColorsOnBoard() const {
-    std::array<bool, kBlockTypeCount> present{};
-    BlockList().ForEach([&](Cell, BlockState* const& s) {
-        if (s)
-            present[static_cast<std::size_t>(s->blockType)] = true;
-    });
-    std::vector<BlockType> colors;
-    for (BlockType color : kColorPool)
-        if (present[static_cast<std::size_t>(color)])
-            colors.push_back(color);
-    return colors;
-}
 
 void O_Board_OnceGame::InitBoardSize(bool isImmediate) {
     widthBlockCount = VarList::generalBlockCountInAspect;
@@ -269,31 +241,9 @@ void O_Board_OnceGame::CreateLoadedBlock(
     StartAnew();
     FillBlockPosList();
 
-    const float size = BlockSize();
-    for (const auto& [cell, type] : settingBlockList) {
-        // A stored map is outside data: a cell off the board, a cell given twice or
-        // a type this board never holds is left out rather than shown as a block
-        // that the cell map does not know.
-        if (!BlockList().InBounds(cell) || BlockList().Contains(cell) || !IsColorType(type)) {
-            Debug::LogError("Saved board entry (" + std::to_string(cell.x) + ", " +
-                            std::to_string(cell.y) + ") type " +
-                            std::to_string(static_cast<int>(type)) + " is left out");
-            continue;
-        }
-        const Vector3* centre = BlockPosList().Find(cell);
-        O_Block* block = TakeBlock(BlockKind::Color, centre ? *centre : CellCentre(cell));
-        if (!block)
-            continue;
-        block->Init(type, size, cell);
-        AddBlock(cell, *block);
-    }
-
+    PlaceSavedColorBlocks(settingBlockList);
     existBlockTypes = ColorsOnBoard();
-
-    for (int y = 0; y < heightBlockCount; ++y)
-        for (int x = 0; x < widthBlockCount; ++x)
-            if (O_Block* block = BlockAt(Cell{x, y}))
-                block->ActiveBlockSprite(true);
+    ShowAllBlocks();
 
     if (CheckClear()) {
         ClearPopBlock();
@@ -315,30 +265,7 @@ engine::Routine O_Board_OnceGame::InitBoardCor(int startHeight) {
 }
 
 void O_Board_OnceGame::FillEmpty() {
-    isPossibleTouch = false;
-    int startRow = widthBlockCount;
-    const float size = BlockSize();
-    if (existBlockTypes.empty())
-        Debug::LogError("Refill has no colours to draw from; the board stays as it is");
-    for (int x = 0; x < widthBlockCount && !existBlockTypes.empty(); ++x) {
-        for (int y = 0; y < heightBlockCount; ++y) {
-            const Cell cell{x, y};
-            if (BlockAt(cell))
-                continue;
-            startRow = std::min(startRow, y);
-            const BlockType type = existBlockTypes[static_cast<std::size_t>(
-                engine::Random::Range(0, static_cast<int>(existBlockTypes.size())))];
-            const Vector3 centre = CellCentre(cell);
-            O_Block* block = TakeBlock(BlockKind::Color, centre);
-            if (!block)
-                continue;
-            block->Init(type, size, cell);
-            AddBlock(cell, *block);
-            if (!BlockPosList().Contains(cell))
-                SetBlockPos(cell, centre);
-        }
-    }
-    StartCoroutine(InitBoardCor(startRow));
+    FillEmptyCells();
 }
 
 // --- taps ---
@@ -358,97 +285,33 @@ void O_Board_OnceGame::TouchFocusedBlock(O_Block& block) {
         if (IOnceGameUI* ui = UI())
             ui->NextTutorial(isFocusingBlock);
     }
-    const Cell cell = block.Grid();
-    switch (nowItemState) {
-    case ItemType::None:
-        linkedBlocks.clear();
-        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
-        PopBlocks(linkedBlocks, true);
-        break;
-    case ItemType::Destroy1Block:
-        linkedBlocks.assign(1, cell);
-        if (PopBlocks(linkedBlocks, false))
-            BoardItems::ReportItemUsed(this, ItemType::Destroy1Block);
-        break;
-    case ItemType::DestroyAll1Color:
-        linkedBlocks.clear();
-        BoardItems::CheckSameColorBlocks(*this, cell);
-        if (PopBlocks(linkedBlocks, true))
-            BoardItems::ReportItemUsed(this, ItemType::DestroyAll1Color);
-        break;
-    default: // ChangeColor waits for the picker
-        break;
-    }
+    BoardItems::PopForTap(*this, block);
     isFocusingBlock = false;
 }
 
 void O_Board_OnceGame::TouchUnfocusedBlock(O_Block& block) {
-    const Cell cell = block.Grid();
-    linkedBlocks.clear();
-    switch (nowItemState) {
-    case ItemType::None:
-        CheckLinkedBlocks(cell, block.BlockType(), DirType::Center, linkedBlocks, false);
-        FocusBlocks(linkedBlocks);
-        if (linkedBlocks.size() > 1 && IsTutorial())
-            if (IOnceGameUI* ui = UI())
-                ui->NextTutorial(false);
-        break;
-    case ItemType::Destroy1Block:
-        linkedBlocks.assign(1, cell);
-        FocusBlocks(linkedBlocks);
-        break;
-    case ItemType::DestroyAll1Color:
-        BoardItems::CheckSameColorBlocks(*this, cell);
-        FocusBlocks(linkedBlocks);
-        break;
-    case ItemType::ChangeColor:
-        linkedBlocks.assign(1, cell);
-        if (FocusBlocks(linkedBlocks)) {
-            Vector3 screen = block.transform()->position();
-            if (engine::Camera* cam = engine::Camera::main())
-                screen = cam->WorldToScreenPoint(screen);
-            if (IOnceGameUI* ui = UI())
-                ui->ControlActiveChangeColorPanel(true, screen, block.BlockType());
-        }
-        break;
-    default:
-        break;
-    }
+    BoardItems::SelectForTap(*this, block);
+    const bool focused = FocusBlocks(linkedBlocks);
+    if (nowItemState == ItemType::None && linkedBlocks.size() > 1 && IsTutorial())
+        if (IOnceGameUI* ui = UI())
+            ui->NextTutorial(false);
+    if (nowItemState == ItemType::ChangeColor && focused)
+        if (IOnceGameUI* ui = UI())
+            ui->ControlActiveChangeColorPanel(true, BoardItems::PickerPosition(block),
+                                              block.BlockType());
     isFocusingBlock = true;
 }
 
 bool O_Board_OnceGame::AcceptsSelection(const std::vector<Cell>& linked) const {
-    if (linked.size() < 2 && nowItemState != ItemType::Destroy1Block &&
-        nowItemState != ItemType::ChangeColor)
-        return false;
-    if (linked.empty())
-        return false;
-    const O_Block* first = BlockAt(linked.front());
-    if (!first || IsBottomOrCount(first))
-        return false;
-    if (linked.size() == 2 && (IsCount(BlockAt(linked[0])) || IsCount(BlockAt(linked[1]))))
-        return false;
-    return true;
+    return ColorBoardRules::AcceptsSelection(Model(), linked, nowItemState);
 }
 
 bool O_Board_OnceGame::FocusBlocks(std::vector<Cell>& linked) {
-    if (!AcceptsSelection(linked))
+    ColorBoardRules::FocusSummary focus;
+    if (!BoardItems::FocusSelection(*this, linked, focus))
         return false;
-    UnfocusAllBlocks();
-    int count = 0;
-    BlockType color = BlockType::Blue;
-    for (const Cell& cell : linked) {
-        O_Block* block = BlockAt(cell);
-        if (!block)
-            continue;
-        block->FocusBlock(true);
-        if (!IsCount(block)) {
-            ++count;
-            color = block->BlockType();
-        }
-    }
     if (IOnceGameFlow* flow = Flow())
-        flow->FocusBlock(true, count, color);
+        flow->FocusBlock(true, focus.count, focus.color);
     return true;
 }
 
@@ -473,18 +336,6 @@ void O_Board_OnceGame::UnfocusAllBlocks() {
 
 // --- the pop ---
 
-void O_Board_OnceGame::RaiseSizeCounter(int n) {
-    IOnceGameFlow* flow = Flow();
-    if (!flow)
-        return;
-    if (n >= 11)
-        flow->SetPopAwesomeCount(flow->PopAwesomeCount() + 1);
-    else if (n >= 8)
-        flow->SetPopCoolCount(flow->PopCoolCount() + 1);
-    else if (n >= 6)
-        flow->SetPopGoodCount(flow->PopGoodCount() + 1);
-}
-
 engine::Routine O_Board_OnceGame::PopBlocksCor(std::vector<Cell> linked, int gainScoreBlockCount) {
     const O_Block* first = linked.empty() ? nullptr : BlockAt(linked.front());
     const BlockType popColor = first ? first->BlockType() : BlockType::Blue;
@@ -496,11 +347,12 @@ engine::Routine O_Board_OnceGame::PopBlocksCor(std::vector<Cell> linked, int gai
         linked.erase(std::remove(linked.begin(), linked.end(), s), linked.end());
 
     const SizeReward reward = SizeRewardFor(gainScoreBlockCount);
-    if (reward.counter != SizeReward::Counter::None) {
-        RaiseSizeCounter(gainScoreBlockCount);
+    if (reward.pop.counter != ColorBoardRules::BigPop::Counter::None) {
+        if (IOnceGameFlow* flow = Flow())
+            ColorBoardRules::RaiseCounter(*flow, reward.pop.counter);
         OnceBoardServices().PlaySFX(SFX::GoodPop);
         if (IOnceGameUI* ui = UI())
-            ui->ActiveMainGameShow(reward.banner);
+            ui->ActiveMainGameShow(reward.pop.banner);
         IOnceGameFlow* flow = Flow();
         if (flow)
             flow->GainCoin(reward.coins);
@@ -510,7 +362,7 @@ engine::Routine O_Board_OnceGame::PopBlocksCor(std::vector<Cell> linked, int gai
     if (IOnceGameFlow* flow = Flow())
         flow->AfterPopBlock(gainScoreBlockCount, popColor);
     if (IPuzzleCamera* camera = Camera())
-        camera->ShakeCameraSize(reward.cameraSizeRate);
+        camera->ShakeCameraSize(reward.pop.cameraSizeRate);
 
     co_await engine::WaitForSeconds{kAfterPopWait};
     UpdateBoard(std::move(linked));

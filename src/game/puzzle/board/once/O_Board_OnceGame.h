@@ -83,11 +83,8 @@ private:
     bool AcceptsSelection(const std::vector<Cell>& linked) const;
     void TouchFocusedBlock(O_Block& block);
     void TouchUnfocusedBlock(O_Block& block);
-    void RaiseSizeCounter(int n);
     void StartAnew();
     float BlockSize() const;
-    // The colours on the board, in the order Blue, Red, Purple, Yellow, Green.
-    std::vector<BlockType> ColorsOnBoard() const;
     static Cell TutorialCell(int tutorialIndex);
 
     bool isFocusingBlock = false;

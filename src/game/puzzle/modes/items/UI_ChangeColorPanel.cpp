@@ -10,7 +10,6 @@
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/puzzle/board/O_Board.h"
-#include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 
 using VarnelLibrary::EventSystem::EventManager;
 
@@ -128,7 +127,7 @@ void UI_ChangeColorPanel::ClickChangeColor(int targetColor) {
 void UI_ChangeColorPanel::UseItem(ItemType itemType) {
     if (itemType == ItemType::ChangeColor)
         return;
-    S_UIController_OnceGame* screen = ui.get();
+    IItemScreen* screen = ui_.get();
     ERR_RETURN_IF(!screen, "no interface set to close the picker (ui)");
     screen->ControlActiveChangeColorPanel(false, engine::Vector3{0, 0, 0}, BlockType::Blue);
 }

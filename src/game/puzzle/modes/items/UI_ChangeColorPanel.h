@@ -3,12 +3,13 @@
 
 #include "engine/Engine.h"
 #include "game/core/EVENT_TYPE.h"
+#include "game/core/SceneLink.h"
 #include "game/core/board/BlockType.h"
 #include "game/core/board/ItemType.h"
+#include "game/puzzle/modes/items/IItemScreen.h"
 #include "game/puzzle/modes/once/OnceSceneParts.h"
 
 class O_Board;
-class S_UIController_OnceGame;
 
 // The colour picker of the colour-change item: laid out beside the chosen block, on
 // the side of the screen with more room, offering the colours in play but the block's
@@ -22,7 +23,7 @@ public:
     engine::Ref<engine::GameObject> rightPanel, leftPanel;
     std::array<engine::Ref<engine::GameObject>, kColorCount> rightColorButtons, leftColorButtons;
     // The interface that closes the picker (set by the scene builder).
-    engine::Ref<S_UIController_OnceGame> ui;
+    template <class T> void SetUI(T* screen) { ui_.Set(screen); }
 
     // The picker under `parent`, both layouts built, hidden until the board opens it.
     static UI_ChangeColorPanel* Create(engine::Transform* parent, O_Board* board);
@@ -38,5 +39,6 @@ protected:
 
 private:
     void Listen(bool add);
+    SceneLink<IItemScreen> ui_;
     bool listening_ = false;
 };

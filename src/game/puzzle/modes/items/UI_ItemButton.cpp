@@ -7,7 +7,6 @@
 #include "game/core/Translate.h"
 #include "game/puzzle/board/O_Board.h"
 #include "game/puzzle/board/items/BoardItems.h"
-#include "game/puzzle/modes/once/S_UIController_OnceGame.h"
 
 using VarnelLibrary::EventSystem::EventManager;
 
@@ -206,7 +205,7 @@ void UI_ItemButton::ReduceItemCount(ItemType reducedType) {
 }
 
 void UI_ItemButton::ControlActiveButton(bool isActive) {
-    S_UIController_OnceGame* screen = ui.get();
+    IItemScreen* screen = ui_.get();
     ERR_RETURN_IF(!screen, "no interface set for the item's description (ui)");
     if (isActive)
         screen->ControlActiveItemDescriptionPanel(true, Translate::Text(DescriptionKey(itemType)));

@@ -6,12 +6,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EVENT_TYPE.h"
+#include "game/core/SceneLink.h"
 #include "game/core/board/ItemType.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
+#include "game/puzzle/modes/items/IItemScreen.h"
 #include "game/puzzle/modes/once/OnceSceneParts.h"
 
 class O_Board;
-class S_UIController_OnceGame;
 
 // One in-game item's button: shows the item's count for this game and arms or
 // disarms the item on the board through the event bus. At most one button is armed,
@@ -25,7 +26,7 @@ public:
     engine::Ref<engine::Transform> countTextTrans;
     engine::Ref<engine::Text> countText;
     // The interface showing the item's description (set by the scene builder).
-    engine::Ref<S_UIController_OnceGame> ui;
+    template <class T> void SetUI(T* screen) { ui_.Set(screen); }
     ItemType itemType = ItemType::None;
 
     // --- state ---
@@ -68,4 +69,5 @@ private:
     // count is handed on unchanged.
     bool armedHere_ = false;
     bool listening_ = false;
+    SceneLink<IItemScreen> ui_;
 };

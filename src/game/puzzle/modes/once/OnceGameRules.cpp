@@ -29,6 +29,15 @@ int OnceGameStartScore(int topScore) {
     return static_cast<int>(tenth);
 }
 
+int PopBaseScore(int blockCount, int basicGainScore, int basicScoreAddAmount, int scoreAddAmount) {
+    if (blockCount <= 2)
+        return basicGainScore;
+    const std::int64_t k = blockCount - 3;
+    return Saturate(basicGainScore + basicScoreAddAmount +
+                    k * (basicScoreAddAmount + scoreAddAmount) +
+                    scoreAddAmount * (k * (k - 1) / 2));
+}
+
 OnceGameSkills ComputeOnceGameSkills(const std::map<SecureInt, SecureInt>& haveItemCount,
                                      const OrderedTable<int, C_ItemStaticInfo>& itemStaticInfo,
                                      const AddictionalInGameItemData::Counts* addictionalCount) {
@@ -86,7 +95,8 @@ OnceGameSkills ComputeOnceGameSkills(const std::map<SecureInt, SecureInt>& haveI
         case SkillType::AddScore_RemainBlock:
             AddTo(remainSum, b);
             break;
-        case SkillType::AddMove: // the stage mode's
+        case SkillType::AddMove:
+            AddTo(skills.addMove, b);
             break;
         case SkillType::AddItem_Destroy1Block:
             addItem(ItemType::Destroy1Block, b);

@@ -133,14 +133,7 @@ void S_FlowController_OnceGame::PostItemCount() {
 // ---- score ----------------------------------------------------------------------------
 
 int S_FlowController_OnceGame::GetGainScore(int blockCount, BlockType blockType) const {
-    int score;
-    if (blockCount <= 2) {
-        score = basicGainScore;
-    } else {
-        const int k = blockCount - 3;
-        score = basicGainScore + basicScoreAddAmount + k * (basicScoreAddAmount + scoreAddAmount) +
-                scoreAddAmount * (k * (k - 1) / 2);
-    }
+    int score = PopBaseScore(blockCount, basicGainScore, basicScoreAddAmount, scoreAddAmount);
     if (const int* bonus = blockBonusScore.Find(blockType))
         score += blockCount * *bonus;
     return score;

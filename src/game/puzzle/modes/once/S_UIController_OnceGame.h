@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/L_Singletone.h"
 #include "game/puzzle/board/once/IOnceGameUI.h"
+#include "game/puzzle/modes/items/IItemScreen.h"
 #include "game/puzzle/modes/once/IOnceFlowScreen.h"
 #include "game/puzzle/modes/once/OnceSceneParts.h"
 #include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
@@ -17,6 +18,7 @@
 // the banners, the item description, the colour picker, the back key, and the fade
 // out of the scene back to the lobby or into a new game. It keeps no game state.
 class S_UIController_OnceGame : public L_Singletone<S_UIController_OnceGame>,
+                                public IItemScreen,
                                 public IOnceGameUI,
                                 public IOnceFlowScreen {
 public:
@@ -72,7 +74,7 @@ public:
                                        BlockType focusColor) override;
 
     // --- item buttons, pop-ups, controls ---
-    void ControlActiveItemDescriptionPanel(bool isActive, const std::string& content);
+    void ControlActiveItemDescriptionPanel(bool isActive, const std::string& content) override;
     void ClickCloseItemDescriptionPanel();
     void ClickGoLobby();
     void ClickRetry();

@@ -250,29 +250,27 @@ public:
     float Value() override { return 0.0f; }
 };
 
-// A one-off board of 0.5-unit cells centred on the origin, with its background,
-// a main camera, the event bus and recording neighbours. Frames are 0.01 s
-// unless a test sets `dt`; a wait ends on the first frame at or after its end.
-class OnceBoardTest : public ::testing::Test {
-protected:
-    double dt = 0.01;
+// The pieces every colour-board test scene has: the layers, a main camera, the
+// event bus with a recorder of the item events, a board of `T` on 5.5 units
+// centred on the origin with its colour and effect pools, and its background.
+template <class T> struct BoardScene {
+    engine::Camera* camera = nullptr;
+    EventRecorder* recorder = nullptr;
+    engine::GameObject* neighbours = nullptr;
+    T* board = nullptr;
+    O_BoardBack* boardBack = nullptr;
 
-    OnceBoardTest() {
+    static engine::ObjectPool* MakePool(engine::GameObject* parent, const char* name,
+                                        engine::PrefabFactory prefab) {
+        engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
+        auto* pool = go->AddComponent<engine::ObjectPool>();
+        pool->prefab = std::move(prefab);
+        return pool;
+    }
+
+    explicit BoardScene(CallLog& log) {
         engine::LayerMask::SetLayerName(8, "Block");
         engine::LayerMask::SetLayerName(9, "BoardBack");
-        Debug::SetEchoToStderr(false);
-        Debug::ClearCaptured();
-        O_Block_Color::comboPopCount = 0;
-        engine::Random::InitState(7);
-
-        auto fx = std::make_unique<PopSounds>();
-        sounds = fx.get();
-        driver.SetService<IBoardEffects>(std::move(fx));
-        auto services = std::make_unique<RecordingServices>();
-        services->log = &log;
-        recordedServices = services.get();
-        driver.SetService<IOnceBoardServices>(std::move(services));
-
         engine::Application::service().SetScreenSize(1080, 1920);
         using engine::GameObject;
         GameObject* cam = GameObject::Create("Main Camera");
@@ -287,51 +285,63 @@ protected:
         recorder->log = &log;
         recorder->Listen();
 
-        GameObject* neighbours = GameObject::Create("Neighbours");
-        flow = neighbours->AddComponent<FakeFlow>();
-        flow->log = &log;
-        ui = neighbours->AddComponent<FakeUI>();
-        ui->log = &log;
-        fakeCamera = neighbours->AddComponent<FakeCamera>();
-        fakeCamera->log = &log;
+        neighbours = GameObject::Create("Neighbours");
 
         GameObject* root = GameObject::Create("Board");
         GameObject* left = GameObject::Create("LeftBottom", root->transform());
         left->transform()->SetPosition({-2.75f, -2.75f, 0});
         GameObject* right = GameObject::Create("RightBottom", root->transform());
         right->transform()->SetPosition({2.75f, -2.75f, 0});
-        board = root->AddComponent<O_Board_OnceGame>();
+        board = root->AddComponent<T>();
         board->boardLeftBottomPos = left->transform();
         board->boardRightBottomPos = right->transform();
         board->blockPool_Color = MakePool(root, "ColorPool", BoardPrefabs::ColorBlock(5.5f));
         board->popBlockParticlePool = MakePool(root, "PopPool", BoardPrefabs::PopBlockParticle());
-        board->SetFlow(flow);
-        board->SetUI(ui);
-        board->SetCamera(fakeCamera);
-        flow->board = board;
 
         GameObject* back = GameObject::Create("BoardBack", root->transform());
         back->SetLayer(9);
         back->AddComponent<engine::BoxCollider2D>()->size = engine::Vector2{5.5f, 5.5f};
         boardBack = back->AddComponent<O_BoardBack>();
         boardBack->board = board;
-
-        Frames(1); // Start: the board starts listening
     }
-    ~OnceBoardTest() override {
+};
+
+inline BlockType TypeOfChar(char ch) {
+    switch (ch) {
+    case 'R':
+        return BlockType::Red;
+    case 'B':
+        return BlockType::Blue;
+    case 'Y':
+        return BlockType::Yellow;
+    case 'G':
+        return BlockType::Green;
+    default:
+        return BlockType::Purple;
+    }
+}
+
+// A saved map from rows, top row first; the rows given are the bottom ones and
+// '.' is an empty cell.
+inline std::vector<std::pair<Cell, BlockType>> CellsOf(const std::vector<std::string>& rows) {
+    std::vector<std::pair<Cell, BlockType>> cells;
+    const int h = static_cast<int>(rows.size());
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++x) {
+            const char ch = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
+            if (ch != '.')
+                cells.emplace_back(Cell{x, h - 1 - r}, TypeOfChar(ch));
+        }
+    return cells;
+}
+
+// Installs a scripted random source for the life of the holder.
+class ScriptHolder {
+public:
+    ~ScriptHolder() {
         if (scripted_)
             engine::Random::SetSource(nullptr);
-        Debug::SetEchoToStderr(true);
     }
-
-    static engine::ObjectPool* MakePool(engine::GameObject* parent, const char* name,
-                                        engine::PrefabFactory prefab) {
-        engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
-        auto* pool = go->AddComponent<engine::ObjectPool>();
-        pool->prefab = std::move(prefab);
-        return pool;
-    }
-
     ScriptedRandom& Script(std::deque<int> values) {
         auto src = std::make_unique<ScriptedRandom>();
         src->script = std::move(values);
@@ -341,36 +351,59 @@ protected:
         return *raw;
     }
 
+private:
+    bool scripted_ = false;
+};
+
+// A one-off board of 0.5-unit cells centred on the origin, with its background,
+// a main camera, the event bus and recording neighbours. Frames are 0.01 s
+// unless a test sets `dt`; a wait ends on the first frame at or after its end.
+class OnceBoardTest : public ::testing::Test {
+protected:
+    double dt = 0.01;
+
+    OnceBoardTest() {
+        Debug::SetEchoToStderr(false);
+        Debug::ClearCaptured();
+        O_Block_Color::comboPopCount = 0;
+        engine::Random::InitState(7);
+
+        auto fx = std::make_unique<PopSounds>();
+        sounds = fx.get();
+        driver.SetService<IBoardEffects>(std::move(fx));
+        auto services = std::make_unique<RecordingServices>();
+        services->log = &log;
+        recordedServices = services.get();
+        driver.SetService<IOnceBoardServices>(std::move(services));
+
+        BoardScene<O_Board_OnceGame> scene(log);
+        camera = scene.camera;
+        recorder = scene.recorder;
+        board = scene.board;
+        boardBack = scene.boardBack;
+        flow = scene.neighbours->AddComponent<FakeFlow>();
+        flow->log = &log;
+        ui = scene.neighbours->AddComponent<FakeUI>();
+        ui->log = &log;
+        fakeCamera = scene.neighbours->AddComponent<FakeCamera>();
+        fakeCamera->log = &log;
+        board->SetFlow(flow);
+        board->SetUI(ui);
+        board->SetCamera(fakeCamera);
+        flow->board = board;
+
+        Frames(1); // Start: the board starts listening
+    }
+    ~OnceBoardTest() override { Debug::SetEchoToStderr(true); }
+
+    ScriptedRandom& Script(std::deque<int> values) { return script_.Script(std::move(values)); }
+
     void Frames(int n) { driver.Run(n, dt); }
     void Seconds(double s) { Frames(static_cast<int>(s / dt + 0.5)); }
 
-    static BlockType TypeOf(char ch) {
-        switch (ch) {
-        case 'R':
-            return BlockType::Red;
-        case 'B':
-            return BlockType::Blue;
-        case 'Y':
-            return BlockType::Yellow;
-        case 'G':
-            return BlockType::Green;
-        default:
-            return BlockType::Purple;
-        }
-    }
-
-    // A saved map from rows, top row first; the rows given are the bottom ones
-    // and '.' is an empty cell.
+    static BlockType TypeOf(char ch) { return TypeOfChar(ch); }
     static std::vector<std::pair<Cell, BlockType>> Cells(const std::vector<std::string>& rows) {
-        std::vector<std::pair<Cell, BlockType>> cells;
-        const int h = static_cast<int>(rows.size());
-        for (int r = 0; r < h; ++r)
-            for (int x = 0; x < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++x) {
-                const char ch = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
-                if (ch != '.')
-                    cells.emplace_back(Cell{x, h - 1 - r}, TypeOf(ch));
-            }
-        return cells;
+        return CellsOf(rows);
     }
 
     // Builds the board as a resumed game and forgets the calls that made it.
@@ -425,7 +458,7 @@ protected:
     O_BoardBack* boardBack = nullptr;
 
 private:
-    bool scripted_ = false;
+    ScriptHolder script_;
 };
 
 } // namespace oncetest

@@ -79,11 +79,11 @@ protected:
         ui->itemDescriptionText =
             GameObject::Create("Text", description->transform())->AddComponent<engine::Text>();
         picker = UI_ChangeColorPanel::Create(canvas->transform(), board);
-        picker->ui = ui;
+        picker->SetUI(ui);
         ui->changeColorPanel = picker;
         for (ItemType type : kItems) {
             UI_ItemButton* b = UI_ItemButton::Create(canvas->transform(), type, board);
-            b->ui = ui;
+            b->SetUI(ui);
             b->countSpent = [this](ItemType t, int count) { spent.emplace_back(t, count); };
             buttons[type] = b;
         }

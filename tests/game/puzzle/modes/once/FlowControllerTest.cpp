@@ -224,6 +224,13 @@ TEST_F(OnceFlow, OwnedFurnitureFoldsIntoBonusesAndItems) {
                               &user->addItemCount->addictionalCount);
     EXPECT_EQ(Plain(shared.itemCount), items);
     EXPECT_EQ(shared.remainBlockBonusScore, 14);
+    // AddMove is summed for the stage mode, which takes no permanent extras.
+    EXPECT_EQ(shared.addMove, 36);
+    const OnceGameSkills stage =
+        ComputeOnceGameSkills(user->inventory->haveItemCount, data->itemStaticInfo, nullptr);
+    EXPECT_EQ(int(*stage.itemCount.Find(ItemType::Refill)), 2);
+    EXPECT_EQ(int(*stage.itemCount.Find(ItemType::Destroy1Block)), 0);
+    EXPECT_EQ(stage.addMove, 36);
 }
 
 TEST_F(OnceFlow, PopsCountBlocksAndBigColourPops) {
