@@ -246,6 +246,15 @@ IPuzzleCamera* O_Board::Camera() {
     return camera;
 }
 
+engine::Routine O_Board::RevealRows(int startHeight) {
+    for (int y = std::max(startHeight, 0); y < heightBlockCount; ++y) {
+        for (int x = 0; x < widthBlockCount; ++x)
+            if (O_Block* block = BlockAt(Cell{x, y}))
+                block->ActiveBlockSprite(false);
+        co_await engine::WaitForSeconds{0.1f};
+    }
+}
+
 engine::Routine O_Board::PopCellsInOrder(std::vector<Cell> linked, bool comboPerBlock,
                                          std::vector<Cell>* survivors, PopGapRule gapRule) {
     if (!comboPerBlock)

@@ -126,6 +126,8 @@ protected:
     CellMap<engine::Vector3> blockPosList_;
 
     IPuzzleCamera* Camera();
+    // Shows the blocks row by row from `startHeight` up, one row every 0.1 s.
+    engine::Routine RevealRows(int startHeight);
     // A group's pop, block by block in group order with the shrinking gaps: each block
     // pops (a count block takes one hit and, while it stands, is added to `survivors`),
     // bursts its effect and, from the sixth on, shakes the camera. `comboPerBlock`

@@ -20,7 +20,6 @@ using VarnelLibrary::EventSystem::EventManager;
 namespace {
 
 constexpr float kBoardScaleTime = 0.3f;
-constexpr float kRevealRowTime = 0.1f;
 constexpr float kAfterPopWait = 0.2f;
 constexpr float kBannerWaitLimit = 2.0f;
 
@@ -255,12 +254,7 @@ void O_Board_OnceGame::CreateLoadedBlock(
 }
 
 engine::Routine O_Board_OnceGame::InitBoardCor(int startHeight) {
-    for (int y = std::max(startHeight, 0); y < heightBlockCount; ++y) {
-        for (int x = 0; x < widthBlockCount; ++x)
-            if (O_Block* block = BlockAt(Cell{x, y}))
-                block->ActiveBlockSprite(false);
-        co_await engine::WaitForSeconds{kRevealRowTime};
-    }
+    co_await RevealRows(startHeight);
     isPossibleTouch = true;
 }
 

@@ -14,7 +14,6 @@ namespace Rules = QuestBoardRules;
 
 namespace {
 
-constexpr float kRevealRowTime = 0.1f;
 constexpr float kAfterSweepWait = 1.0f;
 
 BlockType DrawColor(int blockTypeCount) {
@@ -112,12 +111,7 @@ void O_Board_QuestGame::ForceAimColor(BlockType aim) {
 }
 
 engine::Routine O_Board_QuestGame::InitBoardCor(QuestType questType, int startHeight) {
-    for (int y = std::max(startHeight, 0); y < heightBlockCount; ++y) {
-        for (int x = 0; x < widthBlockCount; ++x)
-            if (O_Block* block = BlockAt(Cell{x, y}))
-                block->ActiveBlockSprite(false);
-        co_await engine::WaitForSeconds{kRevealRowTime};
-    }
+    co_await RevealRows(startHeight);
     float wait = 0.0f;
     if (IQuestGameFlow* flow = Flow())
         wait = flow->BeforeStageShowSomething(questType);

@@ -17,7 +17,6 @@ using VarnelLibrary::EventSystem::EventManager;
 namespace {
 
 constexpr float kBoardScaleTime = 0.3f;
-constexpr float kRevealRowTime = 0.1f;
 constexpr float kAfterPopWait = 0.2f;
 
 } // namespace
@@ -151,12 +150,7 @@ void O_Board_MainGame::CreateLoadedBlock(
 }
 
 engine::Routine O_Board_MainGame::InitBoardCor(int startHeight) {
-    for (int y = std::max(startHeight, 0); y < heightBlockCount; ++y) {
-        for (int x = 0; x < widthBlockCount; ++x)
-            if (O_Block* block = BlockAt(Cell{x, y}))
-                block->ActiveBlockSprite(false);
-        co_await engine::WaitForSeconds{kRevealRowTime};
-    }
+    co_await RevealRows(startHeight);
     isPossibleTouch = true;
 }
 
