@@ -38,6 +38,7 @@
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
 #include "game/scenes/LobbyScene.h"
+#include "game/scenes/MainGameScene.h"
 #include "game/scenes/OnceGameScene.h"
 #include "game/scenes/PlayerRecordBridge.h"
 #include "game/scenes/QuestGameScene.h"
@@ -193,5 +194,6 @@ void RegisterGameScenes(const engine::Settings* settings) {
         GameScenes::kLobby, [](engine::Scene) { BuildLobby(); }, 2);
     RegisterOnceGameScene();
     RegisterQuestGameScene();
+    RegisterMainGameScene();
     RegisterRoomGalleryScene();
 }

@@ -1,11 +1,11 @@
 #include "game/scenes/OnceGameScene.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/render/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -22,15 +22,13 @@
 #include "game/lobby/popups/UI_PopUp_Exit.h"
 #include "game/lobby/popups/UI_PopUp_Setting.h"
 #include "game/login/popups/UI_PopUp_DuplicateLogin.h"
-#include "game/puzzle/board/BoardPrefabs.h"
-#include "game/puzzle/board/items/O_BoardBack.h"
 #include "game/puzzle/board/once/O_Board_OnceGame.h"
-#include "game/puzzle/modes/camera/S_CameraController.h"
 #include "game/puzzle/modes/items/UI_ChangeColorPanel.h"
 #include "game/puzzle/modes/items/UI_ItemButton.h"
 #include "game/puzzle/modes/items/UI_VideoRewardShuffle.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/puzzle/modes/once/S_UIController_OnceGame.h"
+#include "game/puzzle/modes/once/Tmp_ItemSetting.h"
 #include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
 #include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
 #include "game/puzzle/modes/tutorial/UI_TutorialCanvas_Puzzle.h"
@@ -52,36 +50,11 @@ using ui_build::Place;
 
 const Color kWhite(1, 1, 1, 1);
 constexpr float kBoardSpan = 5.5f; // world units across the 11 cells
-constexpr int kBlockLayer = 8;
-constexpr int kBoardBackLayer = 9;
-
-using PuzzleSceneParts::MakePool;
 using PuzzleSceneParts::MovingPanel;
 
 O_Board_OnceGame* BuildBoard() {
-    engine::LayerMask::SetLayerName(kBlockLayer, "Block");
-    engine::LayerMask::SetLayerName(kBoardBackLayer, "BoardBack");
-
-    S_CameraController* cameraController = PuzzleSceneParts::BuildCamera();
-
-    GameObject* root = GameObject::Create("Board");
-    root->transform()->SetLocalScale({0, 0, 0}); // grows in with InitBoardSize
-    const float half = kBoardSpan / 2;
-    GameObject* left = GameObject::Create("LeftBottom", root->transform());
-    left->transform()->SetPosition({-half, -half, 0});
-    GameObject* right = GameObject::Create("RightBottom", root->transform());
-    right->transform()->SetPosition({half, -half, 0});
-    auto* board = root->AddComponent<O_Board_OnceGame>();
-    board->boardLeftBottomPos = left->transform();
-    board->boardRightBottomPos = right->transform();
-    board->blockPool_Color = MakePool(root, "ColorPool", BoardPrefabs::ColorBlock(kBoardSpan));
-    board->popBlockParticlePool = MakePool(root, "PopPool", BoardPrefabs::PopBlockParticle());
-
-    GameObject* back = GameObject::Create("BoardBack", root->transform());
-    back->SetLayer(kBoardBackLayer);
-    back->AddComponent<engine::BoxCollider2D>()->size = Vector2{kBoardSpan, kBoardSpan};
-    back->AddComponent<O_BoardBack>()->board = board;
-    board->SetCamera(cameraController);
+    auto* board = GameObject::Create("Board")->AddComponent<O_Board_OnceGame>();
+    PuzzleSceneParts::FitColorBoard(board, kBoardSpan);
     return board;
 }
 
@@ -222,27 +195,21 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
     canvasGo->AddComponent<engine::Canvas>();
     UI_PopUp_GameResult* result = nullptr;
     S_UIController_OnceGame* ui = BuildInterface(canvasGo->transform(), result);
+    // Item buttons exist before the flow posts the starting counts; the spent counts go to
+    // the flow made below.
+    auto flowLink = std::make_shared<engine::Ref<S_FlowController_OnceGame>>();
+    PuzzleSceneParts::ItemControls items = PuzzleSceneParts::MakeItemControls(
+        ui->transform(), board, ui, [flowLink](ItemType type, int count) {
+            if (S_FlowController_OnceGame* f = flowLink->get())
+                f->UpdateItemCount(type, count);
+        });
     // The item controls lie under the interface's touch cover and pop-ups: their layer goes
     // just before the cover.
-    GameObject* items = GameObject::Create("ItemControls", ui->transform());
-    items->AddComponent<engine::RectTransform>()->Stretch();
-    items->transform()->SetSiblingIndex(ui->notTouchCover->transform()->GetSiblingIndex());
-    // Item buttons exist before the flow posts the starting counts.
-    float itemX = -360;
-    std::vector<UI_ItemButton*> buttons;
-    for (ItemType type : {ItemType::Destroy1Block, ItemType::ChangeColor, ItemType::BlockShuffle,
-                          ItemType::DestroyAll1Color, ItemType::Refill}) {
-        UI_ItemButton* button =
-            UI_ItemButton::Create(items->transform(), type, board, {itemX, -820});
-        button->SetUI(ui);
+    items.layer->transform()->SetSiblingIndex(ui->notTouchCover->transform()->GetSiblingIndex());
+    for (UI_ItemButton* button : items.buttons)
         ui->itemButtons.push_back(button);
-        buttons.push_back(button);
-        itemX += 180;
-    }
-    UI_ChangeColorPanel* picker = UI_ChangeColorPanel::Create(items->transform(), board);
-    picker->SetUI(ui);
-    ui->changeColorPanel = picker;
-    UI_VideoRewardShuffle::Create(items->transform(), {400, -620});
+    ui->changeColorPanel = items.picker;
+    UI_VideoRewardShuffle::Create(items.layer->transform(), {400, -620});
     // The first game's hints: over the board and the item controls, under the opening's
     // cover, the pop-ups and the fade. Shown by the interface only in the tutorial game.
     UI_TutorialCanvas_Puzzle* tutorial = UI_TutorialCanvas_Puzzle::Create(ui->transform(), board);
@@ -251,18 +218,15 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
     S_LoadingPanelController::Create(canvasGo->transform());
 
     auto* flow = GameObject::Create("FlowController")->AddComponent<S_FlowController_OnceGame>();
+    *flowLink = flow;
     flow->board = board;
     flow->SetScreen(ui);
     board->SetFlow(flow);
     board->SetUI(ui);
-    const engine::Ref<S_FlowController_OnceGame> flowLink = flow;
-    for (UI_ItemButton* button : buttons)
-        button->countSpent = [flowLink](ItemType type, int count) {
-            if (S_FlowController_OnceGame* f = flowLink.get())
-                f->UpdateItemCount(type, count);
-        };
     result->ui = ui;
     result->flow = flow;
+    // The developer's item panel, hidden until F2, over everything else.
+    Tmp_ItemSetting::Create(ui->transform(), flow);
     return flow;
 }
 

@@ -3,13 +3,17 @@
 #include <string>
 #include <utility>
 
+#include "engine/render/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/UiBuild.h"
+#include "game/login/popups/UI_PopUp_DuplicateLogin.h"
+#include "game/puzzle/board/BoardPrefabs.h"
+#include "game/puzzle/board/O_Board.h"
+#include "game/puzzle/board/items/O_BoardBack.h"
 #include "game/puzzle/modes/camera/S_CameraController.h"
 
 namespace PuzzleSceneParts {
@@ -29,6 +33,50 @@ S_CameraController* BuildCamera() {
     camera->orthographicSize = 6;
     camera->backgroundColor = Color(0.16f, 0.2f, 0.32f, 1);
     return cam->AddComponent<S_CameraController>();
+}
+
+void FitColorBoard(O_Board* board, float span) {
+    constexpr int kBlockLayer = 8;
+    constexpr int kBoardBackLayer = 9;
+    engine::LayerMask::SetLayerName(kBlockLayer, "Block");
+    engine::LayerMask::SetLayerName(kBoardBackLayer, "BoardBack");
+    S_CameraController* camera = BuildCamera();
+
+    GameObject* root = board->gameObject();
+    root->transform()->SetLocalScale({0, 0, 0});
+    const float half = span / 2;
+    GameObject* left = GameObject::Create("LeftBottom", root->transform());
+    left->transform()->SetPosition({-half, -half, 0});
+    GameObject* right = GameObject::Create("RightBottom", root->transform());
+    right->transform()->SetPosition({half, -half, 0});
+    board->boardLeftBottomPos = left->transform();
+    board->boardRightBottomPos = right->transform();
+    board->blockPool_Color = MakePool(root, "ColorPool", BoardPrefabs::ColorBlock(span));
+    board->popBlockParticlePool = MakePool(root, "PopPool", BoardPrefabs::PopBlockParticle());
+
+    GameObject* back = GameObject::Create("BoardBack", root->transform());
+    back->SetLayer(kBoardBackLayer);
+    back->AddComponent<engine::BoxCollider2D>()->size = Vector2{span, span};
+    back->AddComponent<O_BoardBack>()->board = board;
+    board->SetCamera(camera);
+}
+
+ItemControls MakeItemControls(engine::Transform* parent, O_Board* board,
+                              std::function<void(ItemType, int)> countSpent) {
+    ItemControls controls;
+    controls.layer = GameObject::Create("ItemControls", parent);
+    controls.layer->AddComponent<engine::RectTransform>()->Stretch();
+    float x = -360;
+    for (ItemType type : {ItemType::Destroy1Block, ItemType::ChangeColor, ItemType::BlockShuffle,
+                          ItemType::DestroyAll1Color, ItemType::Refill}) {
+        UI_ItemButton* button =
+            UI_ItemButton::Create(controls.layer->transform(), type, board, {x, -820});
+        button->countSpent = countSpent;
+        controls.buttons.push_back(button);
+        x += 180;
+    }
+    controls.picker = UI_ChangeColorPanel::Create(controls.layer->transform(), board);
+    return controls;
 }
 
 engine::ObjectPool* MakePool(GameObject* parent, const char* name, engine::PrefabFactory prefab) {

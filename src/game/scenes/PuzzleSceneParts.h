@@ -2,8 +2,14 @@
 #include "engine/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ObjectPool.h"
+#include "game/puzzle/modes/items/UI_ChangeColorPanel.h"
+#include "game/puzzle/modes/items/UI_ItemButton.h"
 
-// Pieces both puzzle scene builders lay out alike.
+#include <functional>
+#include <vector>
+
+// Pieces the puzzle scene builders lay out alike.
+class O_Board;
 class S_CameraController;
 
 namespace PuzzleSceneParts {
@@ -11,6 +17,12 @@ namespace PuzzleSceneParts {
 // The orthographic main camera with the camera effects, over the game's night-blue
 // background; the board shakes it through the returned controller.
 S_CameraController* BuildCamera();
+
+// Fits a colour board (its component on an object of its own) with the one-off board's frame:
+// the corners `span` world units apart centred on the origin, the colour and pop pools, the
+// background that takes the shuffle and refill taps, and the main camera it shakes. The
+// board's object starts at scale 0: the board grows it in.
+void FitColorBoard(O_Board* board, float span);
 
 // A pool of `prefab` under `parent`.
 engine::ObjectPool* MakePool(engine::GameObject* parent, const char* name,
@@ -32,5 +44,25 @@ engine::Transform* PopUpLayer(engine::GameObject* root);
 void AddNotices(engine::Transform* popUps);
 // The full-screen black cover the opening fades away and the way out fades in.
 engine::Image* FadeCover(engine::GameObject* root);
+
+// The five item buttons in a row below the board and the colour picker, on a layer of their
+// own under `parent`; each spent count goes to countSpent.
+struct ItemControls {
+    engine::GameObject* layer = nullptr;
+    std::vector<UI_ItemButton*> buttons;
+    UI_ChangeColorPanel* picker = nullptr;
+};
+ItemControls MakeItemControls(engine::Transform* parent, O_Board* board,
+                              std::function<void(ItemType, int)> countSpent);
+// The same, describing the items and closing the picker through `ui`.
+template <class UI>
+ItemControls MakeItemControls(engine::Transform* parent, O_Board* board, UI* ui,
+                              std::function<void(ItemType, int)> countSpent) {
+    ItemControls controls = MakeItemControls(parent, board, std::move(countSpent));
+    for (UI_ItemButton* button : controls.buttons)
+        button->SetUI(ui);
+    controls.picker->SetUI(ui);
+    return controls;
+}
 
 } // namespace PuzzleSceneParts

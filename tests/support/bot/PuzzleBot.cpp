@@ -127,10 +127,15 @@ bool PuzzleBot::PlayMove(O_Board& board) {
 }
 
 bool PuzzleBot::PlayToEnd() {
+    PlayMoves(-1);
+    return face_.ended() && failure_.empty();
+}
+
+bool PuzzleBot::PlayMoves(int count) {
     moves_ = 0;
     frames_ = 0;
     failure_.clear();
-    while (!face_.ended()) {
+    while (!face_.ended() && moves_ != count) {
         if (!WaitForTouch())
             break;
         if (face_.ended())
@@ -143,7 +148,7 @@ bool PuzzleBot::PlayToEnd() {
         if (!PlayMove(*board))
             break;
     }
-    return face_.ended() && failure_.empty();
+    return failure_.empty();
 }
 
 } // namespace testsupport

@@ -40,6 +40,8 @@ public:
     // Plays until the face says the game ended; false (with Failure()) when stuck. The
     // counts start anew.
     bool PlayToEnd();
+    // Plays until `count` moves are made or the game ended; false (with Failure()) when stuck.
+    bool PlayMoves(int count);
     // Steps until the board takes a touch (or the game ended); false on timeout.
     bool WaitForTouch();
 

@@ -29,6 +29,7 @@
 #include "game/player/DataSheetLoader.h"
 #include "game/player/M_DataManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainGameScene.h"
 #include "game/scenes/OnceGameScene.h"
 
 namespace {
@@ -219,7 +220,8 @@ TEST(KeyScanTest, EveryWordTheSceneBuildersSetIsTranslatedFromTheSheet) {
         return "⟦" + std::string(key) + "⟧";
     });
     int labels = 0;
-    for (const char* scene : {GameScenes::kLogIn, GameScenes::kLobby, GameScenes::kOnceGame}) {
+    for (const char* scene :
+         {GameScenes::kLogIn, GameScenes::kLobby, GameScenes::kOnceGame, GameScenes::kMainGame}) {
         engine::Driver driver;
         RegisterGameScenes(nullptr);
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << scene;

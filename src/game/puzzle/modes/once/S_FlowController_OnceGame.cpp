@@ -198,6 +198,15 @@ void S_FlowController_OnceGame::UpdateScore() {
 
 // ---- items and the local save ---------------------------------------------------------
 
+void S_FlowController_OnceGame::SetSkillBonuses(const OrderedTable<BlockType, int>& colourBonus,
+                                                int allBonus, int remainBonus) {
+    for (const auto& [type, bonus] : colourBonus)
+        if (int* entry = blockBonusScore.Find(type))
+            *entry = bonus;
+    allBlockBonusScore = allBonus;
+    remainBlockBonusScore = remainBonus;
+}
+
 void S_FlowController_OnceGame::UpdateItemCount(ItemType itemType, int count) {
     SecureInt* entry = itemCount.Find(itemType);
     if (!entry)

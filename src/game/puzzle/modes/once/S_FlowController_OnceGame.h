@@ -40,6 +40,11 @@ public:
     const OrderedTable<BlockType, int>& BlockBonusScore() const { return blockBonusScore; }
     int RemainBlockBonusScore() const { return remainBlockBonusScore; }
     int AllBlockBonusScore() const { return allBlockBonusScore; }
+    // The developer panel's way to other skills: each colour's bonus (the all-colour part
+    // included), the all-colour bonus and the leftover bonus; later pops and the end sweep
+    // score with them. A colour the game lacks is left out.
+    void SetSkillBonuses(const OrderedTable<BlockType, int>& colourBonus, int allBonus,
+                         int remainBonus);
 
     // --- IOnceGameFlow (the board) ---
     void FocusBlock(bool isFocus, int blockCount, BlockType blockType) override;

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr float kPanelSeconds = 0.2f;
-constexpr float kPickerSeconds = 0.1f;
-
 template <class I> I* As(const engine::Ref<engine::Component>& component) {
     return dynamic_cast<I*>(component.get());
 }
@@ -92,27 +89,20 @@ engine::Routine S_UIController_OnceGame::Opening() {
     if (auto* sound = M_SoundManager::Instance())
         sound->ChangeBGM(BGM::InGame, true);
 
-    if (fadeImage) {
-        engine::Ref<engine::Image> cover = fadeImage;
-        engine::Tween::Fade(fadeImage.get(), 0.0f, PuzzleScreenKit::SceneFadeOut::kFadeSeconds)
-            .OnComplete([cover] {
-                if (auto* image = cover.get())
-                    image->gameObject()->SetActive(false);
-            });
-    }
+    PuzzleScreenKit::FadeAwayCover(fadeImage);
     SetText(topScoreText, FormatGrouped(TopScore()));
 
     co_await engine::WaitForSeconds{0.2f};
     StartCoroutine(ActiveItemButtons());
-    MoveTo(backgroundFrontTrans, backgroundFrontMoveTrans, 0.4f);
+    PuzzleScreenKit::MoveTo(backgroundFrontTrans, backgroundFrontMoveTrans, 0.4f);
     co_await engine::WaitForSeconds{0.2f};
-    MoveTo(backgroundBackTrans, backgroundBackMoveTrans, 0.4f);
+    PuzzleScreenKit::MoveTo(backgroundBackTrans, backgroundBackMoveTrans, 0.4f);
     co_await engine::WaitForSeconds{0.2f};
-    MoveTo(coinPanelTrans, coinPanelMoveTrans, 0.3f);
+    PuzzleScreenKit::MoveTo(coinPanelTrans, coinPanelMoveTrans, 0.3f);
     co_await engine::WaitForSeconds{0.1f};
-    MoveTo(keyPanelTrans, keyPanelMoveTrans, 0.3f);
+    PuzzleScreenKit::MoveTo(keyPanelTrans, keyPanelMoveTrans, 0.3f);
     co_await engine::WaitForSeconds{0.1f};
-    MoveTo(highScoreBonusPanelTrans, highScoreBonusPanelMoveTrans, 0.3f);
+    PuzzleScreenKit::MoveTo(highScoreBonusPanelTrans, highScoreBonusPanelMoveTrans, 0.3f);
     co_await engine::WaitForSeconds{0.1f};
     GrowTo1(scoreHeaderTextTrans, 0.4f);
     co_await engine::WaitForSeconds{0.1f};
@@ -140,13 +130,6 @@ engine::Routine S_UIController_OnceGame::ActiveItemButtons() {
         if (auto* button = As<IOnceItemButton>(itemButtons[i]))
             button->ActiveShow();
     }
-}
-
-void S_UIController_OnceGame::MoveTo(const engine::Ref<engine::Transform>& what,
-                                     const engine::Ref<engine::Transform>& where, float seconds) {
-    if (!what || !where)
-        return;
-    engine::Tween::Move(what.get(), where->position(), seconds).SetEase(engine::Ease::OutBack);
 }
 
 void S_UIController_OnceGame::GrowTo1(const engine::Ref<engine::Transform>& what, float seconds) {
@@ -208,41 +191,22 @@ engine::Routine S_UIController_OnceGame::UpdateScoreCor(int totalScore) {
     const bool overTop = TopScore() < totalScore;
     if (overTop)
         OverTopScore();
-    const int start = nowShowTotalScore;
-    float timer = 0.0f;
-    while (nowShowTotalScore != totalScore) {
-        timer += engine::Time::deltaTime();
-        const float t = std::min(timer * (1.0f / kCountUpSeconds), 1.0f);
-        const float shown = static_cast<float>(start) +
-                            (static_cast<float>(totalScore) - static_cast<float>(start)) * t;
-        nowShowTotalScore = t >= 1.0f ? totalScore : static_cast<int>(shown);
-        SetText(totalScoreText, FormatGrouped(nowShowTotalScore));
+    engine::Ref<S_UIController_OnceGame> self = this;
+    return PuzzleScreenKit::CountUp(&nowShowTotalScore, totalScore, [self, overTop](int shown) {
+        if (!self)
+            return;
+        SetText(self->totalScoreText, FormatGrouped(shown));
         if (overTop)
-            SetText(topScoreText, FormatGrouped(nowShowTotalScore));
-        if (nowShowTotalScore == totalScore)
-            break;
-        co_await engine::NextFrame{};
-    }
-    SetText(totalScoreText, FormatGrouped(totalScore));
-    if (overTop)
-        SetText(topScoreText, FormatGrouped(totalScore));
+            SetText(self->topScoreText, FormatGrouped(shown));
+    });
 }
 
 engine::Routine S_UIController_OnceGame::UpdateCoinCor(int totalCoin) {
-    const int start = nowShowCoin;
-    float timer = 0.0f;
-    while (nowShowCoin != totalCoin) {
-        timer += engine::Time::deltaTime();
-        const float t = std::min(timer * (1.0f / kCountUpSeconds), 1.0f);
-        const float shown = static_cast<float>(start) +
-                            (static_cast<float>(totalCoin) - static_cast<float>(start)) * t;
-        nowShowCoin = t >= 1.0f ? totalCoin : static_cast<int>(shown);
-        SetText(gainCoinText, std::to_string(nowShowCoin));
-        if (nowShowCoin == totalCoin)
-            break;
-        co_await engine::NextFrame{};
-    }
-    SetText(gainCoinText, std::to_string(totalCoin));
+    engine::Ref<S_UIController_OnceGame> self = this;
+    return PuzzleScreenKit::CountUp(&nowShowCoin, totalCoin, [self](int shown) {
+        if (self)
+            SetText(self->gainCoinText, std::to_string(shown));
+    });
 }
 
 // ---- panels ---------------------------------------------------------------------------
@@ -250,22 +214,9 @@ engine::Routine S_UIController_OnceGame::UpdateCoinCor(int totalCoin) {
 void S_UIController_OnceGame::ControlActiveFocusingBlockCountPanel(bool isActive, int blockCount,
                                                                    int gainScore,
                                                                    BlockType blockType) {
-    engine::Transform* panel = focusingBlockCountPanelTrans.get();
-    if (!isActive) {
-        PuzzleScreenKit::ShowPanelY(panel, false);
-        return;
-    }
-    if (auto* icon = focusingBlockIconImage.get()) {
-        const M_DataManager* data = M_DataManager::Instance();
-        const bool colorBlind = data && data->IsOnColorBlindMode();
-        if (const S_ResourceTable* table = S_ResourceTable::Instance())
-            icon->sprite = table->BlockPicture(blockType, colorBlind);
-    }
-    SetText(focusingBlockCountText,
-            "x " + std::to_string(blockCount) + " = " + std::to_string(gainScore));
-    PuzzleScreenKit::ShowPanelY(panel, true);
-    if (auto* text = focusingBlockCountText.get())
-        PuzzleScreenKit::PunchText(text->transform());
+    PuzzleScreenKit::ShowFocusPanel(focusingBlockCountPanelTrans.get(),
+                                    focusingBlockIconImage.get(), focusingBlockCountText.get(),
+                                    isActive, blockCount, gainScore, blockType);
 }
 
 void S_UIController_OnceGame::ActiveMainGameShow(MainGameShowType showType) {
@@ -302,54 +253,18 @@ void S_UIController_OnceGame::InactiveTutorial() {
 
 void S_UIController_OnceGame::ControlActiveItemDescriptionPanel(bool isActive,
                                                                 const std::string& content) {
-    engine::Transform* panel = itemDescriptionPanelTrans.get();
-    engine::Text* text = itemDescriptionText.get();
-    if (isActive && !content.empty()) {
-        if (panel)
-            panel->gameObject()->SetActive(true);
-        if (text) {
-            text->text = content;
-            engine::Tween::Kill(text->transform());
-            engine::Tween::Scale(text->transform(), 1.0f, kPanelSeconds)
-                .SetEase(engine::Ease::OutBack);
-        }
-        return;
-    }
-    if (panel)
-        panel->gameObject()->SetActive(false);
-    if (text)
-        text->transform()->SetLocalScale(engine::Vector3{1, 0, 1});
+    PuzzleScreenKit::ShowItemDescription(itemDescriptionPanelTrans.get(), itemDescriptionText.get(),
+                                         isActive, content);
 }
 
 void S_UIController_OnceGame::ClickCloseItemDescriptionPanel() {
-    using VarnelLibrary::EventSystem::EventManager;
-    EventManager* events = EventManager::Instance();
-    ERR_RETURN_IF(!events, "No event bus; the armed item stays armed");
-    events->PostNotification<EVENT_TYPE::USE_ITEM>(this, ItemType::None);
+    PuzzleScreenKit::CloseItemDescription(this);
 }
 
 void S_UIController_OnceGame::ControlActiveChangeColorPanel(bool isActive,
                                                             engine::Vector3 screenPos,
                                                             BlockType focusColor) {
-    engine::Component* picker = changeColorPanel.get();
-    if (!picker)
-        return;
-    engine::Transform* t = picker->transform();
-    if (isActive) {
-        picker->gameObject()->SetActive(true);
-        engine::Tween::Kill(t);
-        t->SetLocalScale(engine::Vector3{1, 0, 1});
-        PuzzleScreenKit::ScaleYTo(t, 1.0f, kPickerSeconds, engine::Ease::OutBack);
-        if (auto* colors = dynamic_cast<IOnceColorPicker*>(picker))
-            colors->Init(screenPos, focusColor);
-        return;
-    }
-    engine::Tween::Kill(t);
-    engine::Ref<engine::Component> keep = picker;
-    PuzzleScreenKit::ScaleYTo(t, 0.0f, kPickerSeconds, engine::Ease::InBack).OnComplete([keep] {
-        if (auto* p = keep.get())
-            p->gameObject()->SetActive(false);
-    });
+    PuzzleScreenKit::ShowColorPicker(changeColorPanel.get(), isActive, screenPos, focusColor);
 }
 
 // ---- leaving --------------------------------------------------------------------------

@@ -99,8 +99,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void MoveTo(const engine::Ref<engine::Transform>& what,
-                const engine::Ref<engine::Transform>& where, float seconds);
     void GrowTo1(const engine::Ref<engine::Transform>& what, float seconds);
     static int TopScore();
     static bool IsTutorialProgress();

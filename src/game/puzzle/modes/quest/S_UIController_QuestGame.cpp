@@ -2,10 +2,10 @@
 
 #include "engine/input/Input.h"
 #include "game/core/S_PopUpController.h"
-#include "game/player/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/marketing/SingularEventData.h"
+#include "game/player/M_DataManager.h"
 
 namespace {
 
@@ -28,31 +28,17 @@ engine::Routine S_UIController_QuestGame::Opening() {
     }
     if (auto* sound = M_SoundManager::Instance())
         sound->ChangeBGM(BGM::InGame, true);
-    if (fadeImage) {
-        engine::Ref<engine::Image> cover = fadeImage;
-        engine::Tween::Fade(fadeImage.get(), 0.0f, PuzzleScreenKit::SceneFadeOut::kFadeSeconds)
-            .OnComplete([cover] {
-                if (auto* image = cover.get())
-                    image->gameObject()->SetActive(false);
-            });
-    }
+    PuzzleScreenKit::FadeAwayCover(fadeImage);
     co_await engine::WaitForSeconds{0.2f};
-    MoveTo(backgroundFrontTrans, backgroundFrontMoveTrans, 0.4f);
+    PuzzleScreenKit::MoveTo(backgroundFrontTrans, backgroundFrontMoveTrans, 0.4f);
     co_await engine::WaitForSeconds{0.2f};
-    MoveTo(backgroundBackTrans, backgroundBackMoveTrans, 0.4f);
+    PuzzleScreenKit::MoveTo(backgroundBackTrans, backgroundBackMoveTrans, 0.4f);
     co_await engine::WaitForSeconds{0.2f};
-    MoveTo(questAimPaneTrans, questAimPaneMoveTrans, 0.3f);
+    PuzzleScreenKit::MoveTo(questAimPaneTrans, questAimPaneMoveTrans, 0.3f);
     co_await engine::WaitForSeconds{0.2f};
     if (settingButtonTrans)
         engine::Tween::Scale(settingButtonTrans.get(), 1.0f, 0.4f).SetEase(engine::Ease::OutBack);
     opened_ = true;
-}
-
-void S_UIController_QuestGame::MoveTo(const engine::Ref<engine::Transform>& what,
-                                      const engine::Ref<engine::Transform>& where, float seconds) {
-    if (!what || !where)
-        return;
-    engine::Tween::Move(what.get(), where->position(), seconds).SetEase(engine::Ease::OutBack);
 }
 
 // ---- the back key and the clean-up ----------------------------------------------------
@@ -113,21 +99,9 @@ void S_UIController_QuestGame::ControlActiveStageAlarmPanel(bool, std::function<
 
 void S_UIController_QuestGame::ControlActiveFocusingBlockCountPanel(bool isActive, int blockCount,
                                                                     BlockType blockType) {
-    if (!isActive) {
-        PuzzleScreenKit::ShowPanelY(focusingBlockCountPanelTrans.get(), false);
-        return;
-    }
-    if (auto* icon = focusingBlockIconImage.get()) {
-        const M_DataManager* data = M_DataManager::Instance();
-        const bool colorBlind = data && data->IsOnColorBlindMode();
-        if (const S_ResourceTable* table = S_ResourceTable::Instance())
-            icon->sprite = table->BlockPicture(blockType, colorBlind);
-    }
-    if (focusingBlockCountText)
-        focusingBlockCountText->text = "x " + std::to_string(blockCount);
-    PuzzleScreenKit::ShowPanelY(focusingBlockCountPanelTrans.get(), true);
-    if (focusingBlockCountText)
-        PuzzleScreenKit::PunchText(focusingBlockCountText->transform());
+    PuzzleScreenKit::ShowFocusPanel(focusingBlockCountPanelTrans.get(),
+                                    focusingBlockIconImage.get(), focusingBlockCountText.get(),
+                                    isActive, blockCount, -1, blockType);
 }
 
 void S_UIController_QuestGame::ActiveMainGameShow(MainGameShowType showType) {

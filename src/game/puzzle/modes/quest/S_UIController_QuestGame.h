@@ -63,9 +63,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void MoveTo(const engine::Ref<engine::Transform>& what,
-                const engine::Ref<engine::Transform>& where, float seconds);
-
     PuzzleScreenKit::LastLoginWatch loginWatch_;
     PuzzleScreenKit::SceneFadeOut fadeOut_;
     bool opened_ = false;

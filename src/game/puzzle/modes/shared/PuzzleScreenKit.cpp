@@ -1,15 +1,23 @@
 #include "game/puzzle/modes/shared/PuzzleScreenKit.h"
 
+#include <algorithm>
+
 #include "engine/input/Input.h"
 #include "game/backend/firebase/FirebaseCoreManager.h"
 #include "game/backend/firebase/FirebaseDBManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
+#include "game/core/widgets/S_ResourceTable.h"
+#include "game/player/M_DataManager.h"
+#include "game/puzzle/modes/once/OnceSceneParts.h"
 
 namespace PuzzleScreenKit {
 
 namespace {
 constexpr float kPanelSeconds = 0.2f;
+constexpr float kPickerSeconds = 0.1f;
 } // namespace
 
 void LastLoginWatch::Start(std::function<void()> onChange) {
@@ -97,6 +105,112 @@ void PunchText(engine::Transform* text) {
     engine::Tween::Kill(text);
     text->SetLocalScale(engine::Vector3{1, 1, 1});
     engine::Tween::PunchScale(text, engine::Vector3{0.1f, 0.1f, 0.1f}, kPanelSeconds, 1, 1.0f);
+}
+
+void FadeAwayCover(const engine::Ref<engine::Image>& fadeImage) {
+    if (!fadeImage)
+        return;
+    engine::Ref<engine::Image> cover = fadeImage;
+    engine::Tween::Fade(fadeImage.get(), 0.0f, SceneFadeOut::kFadeSeconds).OnComplete([cover] {
+        if (auto* image = cover.get())
+            image->gameObject()->SetActive(false);
+    });
+}
+
+void MoveTo(const engine::Ref<engine::Transform>& what, const engine::Ref<engine::Transform>& where,
+            float seconds) {
+    if (!what || !where)
+        return;
+    engine::Tween::Move(what.get(), where->position(), seconds).SetEase(engine::Ease::OutBack);
+}
+
+void ShowFocusPanel(engine::Transform* panel, engine::Image* icon, engine::Text* text,
+                    bool isActive, int blockCount, int gainScore, BlockType blockType) {
+    if (!isActive) {
+        ShowPanelY(panel, false);
+        return;
+    }
+    if (icon) {
+        const M_DataManager* data = M_DataManager::Instance();
+        const bool colorBlind = data && data->IsOnColorBlindMode();
+        if (const S_ResourceTable* table = S_ResourceTable::Instance())
+            icon->sprite = table->BlockPicture(blockType, colorBlind);
+    }
+    if (text) {
+        text->text = "x " + std::to_string(blockCount);
+        if (gainScore >= 0)
+            text->text += " = " + std::to_string(gainScore);
+    }
+    ShowPanelY(panel, true);
+    if (text)
+        PunchText(text->transform());
+}
+
+void ShowItemDescription(engine::Transform* panel, engine::Text* text, bool isActive,
+                         const std::string& content) {
+    if (isActive && !content.empty()) {
+        if (panel)
+            panel->gameObject()->SetActive(true);
+        if (text) {
+            text->text = content;
+            engine::Tween::Kill(text->transform());
+            engine::Tween::Scale(text->transform(), 1.0f, kPanelSeconds)
+                .SetEase(engine::Ease::OutBack);
+        }
+        return;
+    }
+    if (panel)
+        panel->gameObject()->SetActive(false);
+    if (text)
+        text->transform()->SetLocalScale(engine::Vector3{1, 0, 1});
+}
+
+void ShowColorPicker(engine::Component* picker, bool isActive, engine::Vector3 screenPos,
+                     BlockType focusColor) {
+    if (!picker)
+        return;
+    engine::Transform* t = picker->transform();
+    if (isActive) {
+        picker->gameObject()->SetActive(true);
+        engine::Tween::Kill(t);
+        t->SetLocalScale(engine::Vector3{1, 0, 1});
+        ScaleYTo(t, 1.0f, kPickerSeconds, engine::Ease::OutBack);
+        if (auto* colors = dynamic_cast<IOnceColorPicker*>(picker))
+            colors->Init(screenPos, focusColor);
+        return;
+    }
+    engine::Tween::Kill(t);
+    engine::Ref<engine::Component> keep = picker;
+    ScaleYTo(t, 0.0f, kPickerSeconds, engine::Ease::InBack).OnComplete([keep] {
+        if (auto* p = keep.get())
+            p->gameObject()->SetActive(false);
+    });
+}
+
+void CloseItemDescription(engine::Object* sender) {
+    using VarnelLibrary::EventSystem::EventManager;
+    EventManager* events = EventManager::Instance();
+    ERR_RETURN_IF(!events, "No event bus; the armed item stays armed");
+    events->PostNotification<EVENT_TYPE::USE_ITEM>(sender, ItemType::None);
+}
+
+engine::Routine CountUp(int* shown, int to, std::function<void(int)> show) {
+    const int from = *shown;
+    float timer = 0.0f;
+    while (*shown != to) {
+        timer += engine::Time::deltaTime();
+        const float t = std::min(timer * (1.0f / kCountUpSeconds), 1.0f);
+        const float value =
+            static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t;
+        *shown = t >= 1.0f ? to : static_cast<int>(value);
+        if (show)
+            show(*shown);
+        if (*shown == to)
+            break;
+        co_await engine::NextFrame{};
+    }
+    if (show)
+        show(to);
 }
 
 } // namespace PuzzleScreenKit

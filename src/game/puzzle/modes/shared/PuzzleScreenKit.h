@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/board/BlockType.h"
 
 // Pieces the puzzle scenes' interface controllers share: the duplicate-login
 // watch, the fade out to another scene (started once) and the panels that show
@@ -58,5 +60,30 @@ engine::Tweener ScaleYTo(engine::Transform* t, float y, float seconds, engine::E
 void ShowPanelY(engine::Transform* panel, bool shown);
 // Stops a text's tweens, sets its scale to 1 and punches it by 0.1 for 0.2 s.
 void PunchText(engine::Transform* text);
+
+// The opening's cover: fades to alpha 0 in 0.5 s and its object goes inactive.
+void FadeAwayCover(const engine::Ref<engine::Image>& fadeImage);
+// Moves `what` to where `where` lies in `seconds`, out-back; nothing when either is missing.
+void MoveTo(const engine::Ref<engine::Transform>& what, const engine::Ref<engine::Transform>& where,
+            float seconds);
+
+// The focused-group panel: hidden, or the colour's picture and "x n = score" (the score left
+// out when gainScore is negative) with the panel grown and the text punched.
+void ShowFocusPanel(engine::Transform* panel, engine::Image* icon, engine::Text* text,
+                    bool isActive, int blockCount, int gainScore, BlockType blockType);
+// The item description: shown with its text grown in when isActive and content is not empty,
+// otherwise inactive with the text flattened.
+void ShowItemDescription(engine::Transform* panel, engine::Text* text, bool isActive,
+                         const std::string& content);
+// The colour picker (a component implementing IOnceColorPicker): grown in and placed, or
+// flattened and then deactivated.
+void ShowColorPicker(engine::Component* picker, bool isActive, engine::Vector3 screenPos,
+                     BlockType focusColor);
+// Posts USE_ITEM with None, which ends any armed item.
+void CloseItemDescription(engine::Object* sender);
+
+// Counts *shown to `to` over 0.5 s of game time, a step a frame, handing each value to show.
+engine::Routine CountUp(int* shown, int to, std::function<void(int)> show);
+inline constexpr float kCountUpSeconds = 0.5f;
 
 } // namespace PuzzleScreenKit
