@@ -291,16 +291,10 @@ S_FlowController_MainGame* BuildMainGameScene() {
     // Item buttons exist before the flow posts the starting counts; the spent counts go to
     // the flow made below.
     auto flowLink = std::make_shared<engine::Ref<S_FlowController_MainGame>>();
-    PuzzleSceneParts::ItemControls items = PuzzleSceneParts::MakeItemControls(
-        ui->transform(), board, ui, [flowLink](ItemType type, int count) {
-            if (S_FlowController_MainGame* f = flowLink->get())
-                f->UpdateItemCount(type, count);
-        });
+    PuzzleSceneParts::ItemControls items =
+        PuzzleSceneParts::MakeItemControls(ui->transform(), board, ui, flowLink);
     // Under the hints, the pop-ups and the cover.
     items.layer->transform()->SetSiblingIndex(ui->tutorialPanel->transform()->GetSiblingIndex());
-    for (UI_ItemButton* button : items.buttons)
-        ui->itemButtons.push_back(button);
-    ui->changeColorPanel = items.picker;
     ui->gameObject()->SetActive(true);
     S_LoadingPanelController::Create(canvasGo->transform());
 

@@ -198,17 +198,11 @@ S_FlowController_OnceGame* BuildOnceGameScene() {
     // Item buttons exist before the flow posts the starting counts; the spent counts go to
     // the flow made below.
     auto flowLink = std::make_shared<engine::Ref<S_FlowController_OnceGame>>();
-    PuzzleSceneParts::ItemControls items = PuzzleSceneParts::MakeItemControls(
-        ui->transform(), board, ui, [flowLink](ItemType type, int count) {
-            if (S_FlowController_OnceGame* f = flowLink->get())
-                f->UpdateItemCount(type, count);
-        });
+    PuzzleSceneParts::ItemControls items =
+        PuzzleSceneParts::MakeItemControls(ui->transform(), board, ui, flowLink);
     // The item controls lie under the interface's touch cover and pop-ups: their layer goes
     // just before the cover.
     items.layer->transform()->SetSiblingIndex(ui->notTouchCover->transform()->GetSiblingIndex());
-    for (UI_ItemButton* button : items.buttons)
-        ui->itemButtons.push_back(button);
-    ui->changeColorPanel = items.picker;
     UI_VideoRewardShuffle::Create(items.layer->transform(), {400, -620});
     // The first game's hints: over the board and the item controls, under the opening's
     // cover, the pop-ups and the fade. Shown by the interface only in the tutorial game.

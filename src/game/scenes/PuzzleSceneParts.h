@@ -6,6 +6,7 @@
 #include "game/puzzle/modes/items/UI_ItemButton.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Pieces the puzzle scene builders lay out alike.
@@ -54,14 +55,22 @@ struct ItemControls {
 };
 ItemControls MakeItemControls(engine::Transform* parent, O_Board* board,
                               std::function<void(ItemType, int)> countSpent);
-// The same, describing the items and closing the picker through `ui`.
-template <class UI>
+// The same for a scene's interface and flow: the interface describes the items, closes the
+// picker and shows the buttons in its opening; each spent count goes to the flow, which the
+// builder makes later and sets in `flow`.
+template <class UI, class Flow>
 ItemControls MakeItemControls(engine::Transform* parent, O_Board* board, UI* ui,
-                              std::function<void(ItemType, int)> countSpent) {
-    ItemControls controls = MakeItemControls(parent, board, std::move(countSpent));
-    for (UI_ItemButton* button : controls.buttons)
+                              std::shared_ptr<engine::Ref<Flow>> flow) {
+    ItemControls controls = MakeItemControls(parent, board, [flow](ItemType type, int count) {
+        if (Flow* f = flow->get())
+            f->UpdateItemCount(type, count);
+    });
+    for (UI_ItemButton* button : controls.buttons) {
         button->SetUI(ui);
+        ui->itemButtons.push_back(button);
+    }
     controls.picker->SetUI(ui);
+    ui->changeColorPanel = controls.picker;
     return controls;
 }
 

@@ -67,4 +67,19 @@ private:
     bool tapQueued_ = false;
 };
 
+// The face of a mode whose flow holds the board (`Flow::Instance()->board`) and whose board
+// says when it is ending (`IsEnding()`): a touch is taken while the board is open and not
+// ending; `ended` says when the game is over.
+template <class Flow, class Board> PuzzleBot::Face FlowBoardFace(std::function<bool()> ended) {
+    return PuzzleBot::Face{[] {
+                               Flow* flow = Flow::Instance();
+                               return flow ? static_cast<O_Board*>(flow->board.get()) : nullptr;
+                           },
+                           [](const O_Board& board) {
+                               const auto* own = dynamic_cast<const Board*>(&board);
+                               return board.IsPossibleTouch() && !(own && own->IsEnding());
+                           },
+                           std::move(ended)};
+}
+
 } // namespace testsupport

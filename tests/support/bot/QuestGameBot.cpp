@@ -14,16 +14,6 @@ bool IsOpen(const char* id) {
     return popUps && popUps->IsNowOpen(id);
 }
 
-O_Board* Board() {
-    S_FlowController_QuestGame* flow = S_FlowController_QuestGame::Instance();
-    return flow ? flow->board.get() : nullptr;
-}
-
-bool TakesTouch(const O_Board& board) {
-    const auto* quest = dynamic_cast<const O_Board_QuestGame*>(&board);
-    return board.IsPossibleTouch() && !(quest && quest->IsEnding());
-}
-
 } // namespace
 
 bool QuestGameBot::Ended() {
@@ -36,7 +26,8 @@ bool QuestGameBot::Ended() {
 }
 
 QuestGameBot::QuestGameBot(engine::Driver& driver, Options options)
-    : core_(driver, PuzzleBot::Face{&Board, &TakesTouch, &QuestGameBot::Ended},
+    : core_(driver,
+            FlowBoardFace<S_FlowController_QuestGame, O_Board_QuestGame>(&QuestGameBot::Ended),
             std::move(options)) {}
 
 QuestGameBot::Result QuestGameBot::PlayToEnd() {

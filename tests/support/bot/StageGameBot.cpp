@@ -6,27 +6,14 @@
 
 namespace testsupport {
 
-namespace {
-
-O_Board* Board() {
-    S_FlowController_MainGame* flow = S_FlowController_MainGame::Instance();
-    return flow ? flow->board.get() : nullptr;
-}
-
-bool TakesTouch(const O_Board& board) {
-    const auto* stage = dynamic_cast<const O_Board_MainGame*>(&board);
-    return board.IsPossibleTouch() && !(stage && stage->IsEnding());
-}
-
-} // namespace
-
 bool StageGameBot::Ended() {
     S_PopUpController* popUps = S_PopUpController::Instance();
     return popUps && popUps->IsNowOpen("GameResult");
 }
 
 StageGameBot::StageGameBot(engine::Driver& driver, Options options)
-    : core_(driver, PuzzleBot::Face{&Board, &TakesTouch, &StageGameBot::Ended},
+    : core_(driver,
+            FlowBoardFace<S_FlowController_MainGame, O_Board_MainGame>(&StageGameBot::Ended),
             std::move(options)) {}
 
 StageGameBot::Result StageGameBot::PlayToEnd() {

@@ -69,20 +69,18 @@ void Tmp_ItemSetting::ReadFlow() {
 }
 
 void Tmp_ItemSetting::ClickUp(int index) {
-    const auto type = static_cast<ItemType>(index);
-    SecureInt* count = itemCount.Find(type);
-    ERR_RETURN_IF(!count, "no item of index " + std::to_string(index));
-    *count = int(*count) + 1;
-    if (S_FlowController_OnceGame* game = flow.get())
-        game->UpdateItemCount(type, int(*count));
-    UpdateText();
+    StepItem(index, 1);
 }
 
 void Tmp_ItemSetting::ClickDown(int index) {
+    StepItem(index, -1);
+}
+
+void Tmp_ItemSetting::StepItem(int index, int step) {
     const auto type = static_cast<ItemType>(index);
     SecureInt* count = itemCount.Find(type);
     ERR_RETURN_IF(!count, "no item of index " + std::to_string(index));
-    *count = std::max(0, int(*count) - 1);
+    *count = std::max(0, int(*count) + step);
     if (S_FlowController_OnceGame* game = flow.get())
         game->UpdateItemCount(type, int(*count));
     UpdateText();

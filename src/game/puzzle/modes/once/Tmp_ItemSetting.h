@@ -72,4 +72,6 @@ protected:
 private:
     // Reads the flow's counts and bonuses into the panel.
     void ReadFlow();
+    // One item more or less (never below 0), in the panel and in the game.
+    void StepItem(int index, int step);
 };

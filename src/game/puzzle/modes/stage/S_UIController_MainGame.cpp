@@ -75,18 +75,14 @@ engine::Routine S_UIController_MainGame::Opening() {
     co_await engine::WaitForSeconds{0.2f};
     PuzzleScreenKit::MoveTo(highScorePaneTrans, highScorePaneMoveTrans, 0.3f);
     co_await engine::WaitForSeconds{0.1f};
-    GrowTo1(stageBalloonTrans, 0.4f);
-    co_await engine::WaitForSeconds{0.1f};
-    GrowTo1(balloonLine, 0.4f);
-    co_await engine::WaitForSeconds{0.1f};
-    GrowTo1(scoreHeaderTextTrans, 0.4f);
-    co_await engine::WaitForSeconds{0.1f};
-    GrowTo1(scoreGaugeTrans, 0.4f);
-    co_await engine::WaitForSeconds{0.1f};
-    GrowTo1(scoreTextTrans, 0.4f);
-    co_await engine::WaitForSeconds{0.2f};
-    GrowTo1(settingButtonTrans, 0.4f);
-    co_await engine::WaitForSeconds{0.2f};
+    // The stage display and score grow in one after another.
+    const std::pair<engine::Ref<engine::Transform>, float> growing[] = {
+        {stageBalloonTrans, 0.1f}, {balloonLine, 0.1f},    {scoreHeaderTextTrans, 0.1f},
+        {scoreGaugeTrans, 0.1f},   {scoreTextTrans, 0.2f}, {settingButtonTrans, 0.2f}};
+    for (const auto& [what, wait] : growing) {
+        GrowTo1(what, 0.4f);
+        co_await engine::WaitForSeconds{wait};
+    }
     if (isTutorial)
         ControlActiveTutorialPanel1(true);
     opened_ = true;
