@@ -6,8 +6,11 @@
 // room gallery ("room-*"; with POPTOWER_SHOTS_ROOMS_ONLY set, only those). With --privacy it
 // walks the marketing SDK's privacy pop-up instead, in region DE against the service stand-in:
 // the policy, the TURN ON window, the device's ad-privacy page and the lobby's privacy button.
+// With --stage it walks the stage mode ("MainGame", which no screen leads to) after the
+// login: the stage banner, a board in play with the focus panel and gauge, the balloon after
+// a cleared stage and the result, then the developer item panel over the one-off game.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy]
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --stage]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -26,6 +29,7 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/sdl/Frontend.h"
 #include "engine/sdl/LaunchOptions.h"
 #include "engine/services/Application.h"
@@ -44,7 +48,10 @@
 #include "game/player/M_DataManager.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
+#include "game/puzzle/modes/once/Tmp_ItemSetting.h"
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
+#include "game/puzzle/modes/stage/S_FlowController_MainGame.h"
+#include "game/puzzle/modes/stage/S_UIController_MainGame.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/RoomGalleryScene.h"
 #include "server/Server.h"
@@ -52,6 +59,7 @@
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
+#include "support/bot/StageGameBot.h"
 #include "support/promo/PromoService.h"
 
 namespace {
@@ -389,6 +397,76 @@ bool RunPrivacy(Walk& walk) {
     return true;
 }
 
+// The stage mode from the lobby's player, then the developer panel in the one-off game.
+bool RunStage(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never loaded");
+    walk.Advance(2);
+    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
+
+    engine::SceneManager::LoadScene("MainGame");
+    if (!walk.Until([] { return InScene("MainGame") && S_FlowController_MainGame::Instance(); }))
+        return Fail("the stage mode never loaded");
+    walk.Advance(1.0);
+    walk.Shot("20-stage-banner");
+
+    engine::Driver* driver = engine::Driver::Current();
+    testsupport::StageGameBot bot(*driver, {.frameSeconds = kFrame});
+    bot.PlayMoves(1);
+    if (!bot.WaitForTouch())
+        return Fail("the stage board never took a touch");
+    O_Board* board = S_FlowController_MainGame::Instance()->board.get();
+    if (const auto group = testsupport::PuzzleBot::LargestGroup(*board); !group.empty())
+        board->TouchBlock(board->BlockAt(group.front()));
+    walk.Advance(0.6);
+    walk.Shot("21-stage-focus");
+    board->UnfocusAllBlocks();
+    const auto run = bot.PlayToEnd();
+    if (!run.finished)
+        return Fail(run.failure.c_str());
+    walk.Advance(1.5);
+    walk.Shot("23-stage-result");
+
+    // A new run on boards of one colour: the first pop clears stage 1 and the balloon bursts.
+    auto seeded = engine::Random::SetSource(std::make_unique<LowestDraws>());
+    const engine::Ref<S_FlowController_MainGame> finished = S_FlowController_MainGame::Instance();
+    if (!Press("GameResult", "RetryButton"))
+        return Fail("no retry on the stage result");
+    if (!walk.Until([&] { return !finished && S_FlowController_MainGame::Instance(); }))
+        return Fail("the retry never reloaded the stage mode");
+    bot.PlayMoves(1);
+    engine::Random::SetSource(std::move(seeded));
+    S_UIController_MainGame* ui = S_UIController_MainGame::Instance();
+    if (!walk.Until([&] { return ui->stageBalloon && ui->stageBalloon->IsPopping(); }, 900))
+        return Fail("the cleared stage never popped the balloon");
+    walk.Until([&] { return !ui->stageBalloon->IsPopping(); }, 600);
+    walk.Advance(0.2);
+    walk.Shot("22-stage-balloon");
+    engine::SceneManager::LoadScene("Lobby");
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never came back");
+    walk.Advance(1);
+
+    engine::SceneManager::LoadScene("OnceGame");
+    if (!walk.Until([] { return InScene("OnceGame") && S_FlowController_OnceGame::Instance(); }))
+        return Fail("the one-off game never loaded");
+    walk.Advance(3);
+    auto* panel = engine::FindObjectOfType<Tmp_ItemSetting>(true);
+    if (!panel)
+        return Fail("the one-off game has no developer panel");
+    engine::Input::KeyPress(engine::KeyCode::F2);
+    walk.Advance(kFrame);
+    engine::Input::KeyRelease(engine::KeyCode::F2);
+    walk.Advance(0.2);
+    walk.Shot("24-developer-item-panel");
+    return panel->IsActive() || Fail("F2 did not open the developer panel");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -405,9 +483,14 @@ int main(int argc, char** argv) {
 
     std::vector<const char*> args{argv[0], "--offscreen", "--mute"};
     bool privacy = false;
+    bool stage = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--stage") {
+            stage = true;
             continue;
         }
         args.push_back("--size");
@@ -474,7 +557,10 @@ int main(int argc, char** argv) {
         if (!rooms)
             engine::SceneManager::LoadScene(0);
         Walk walk(frontend, driver, out);
-        code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
+        if (stage)
+            code = RunStage(walk) ? 0 : 1;
+        else
+            code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }
     std::filesystem::remove_all(home);
     return code;

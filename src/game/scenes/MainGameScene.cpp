@@ -102,11 +102,9 @@ UI_StageBalloon* BuildBalloon(S_UIController_MainGame* ui, Transform* root) {
 
 // The score column: header, running score, the target gauge with its key, and the target.
 void BuildScore(S_UIController_MainGame* ui, Transform* root) {
-    ui->scoreHeaderTextTrans = Hidden(
-        Label(root, "ScoreHeaderText", Translate::Text("인게임점수"), 40, {600, 70}, {60, -90})
-            ->gameObject());
-    ui->scoreHeaderTextTrans->gameObject()->GetComponent<engine::RectTransform>()->SetAnchors(
-        {0.5f, 1}, {0.5f, 1});
+    GameObject* header = Child(root, "ScoreHeaderText", {600, 70}, {60, -90}, {0.5f, 1});
+    ui_build::AddText(header, Translate::Text("인게임점수"), 40, kWhite);
+    ui->scoreHeaderTextTrans = Hidden(header);
     GameObject* score = Child(root, "TotalScoreText", {600, 90}, {60, -160}, {0.5f, 1});
     ui->totalScoreText = Bold(ui_build::AddText(score, "0", 72, kWhite));
     ui->scoreTextTrans = Hidden(score);
@@ -148,12 +146,14 @@ void BuildSidePanels(S_UIController_MainGame* ui, GameObject* root) {
     ui->highScorePaneTrans = best;
     ui->highScorePaneMoveTrans = moveTo;
     ui->topScoreBackImage = best->gameObject()->GetComponent<engine::Image>();
+    // Beaten, the best score sits on the ribbon.
+    ui->overTopScoreBackSprite = "Panel_Ribbon";
     Label(best, "TopScoreHeaderText", Translate::Text("인게임최고점수"), 28, {280, 40}, {0, 28},
           kWhite);
     ui->topScoreText = Bold(Label(best, "TopScoreText", "0", 44, {280, 60}, {0, -18}, kWhite));
 
     GameObject* moves =
-        Child(root->transform(), "RemainPopCountPanel", {220, 120}, {150, -430}, {0, 1});
+        Child(root->transform(), "RemainPopCountPanel", {220, 120}, {150, -550}, {0, 1});
     AddImage(moves, "Panel_Dark", kDarkPanel);
     Label(moves->transform(), "Header", Translate::Text("남은이동"), 28, {200, 40}, {0, 32},
           kWhite);
@@ -162,21 +162,8 @@ void BuildSidePanels(S_UIController_MainGame* ui, GameObject* root) {
 }
 
 void BuildBanners(S_UIController_MainGame* ui, Transform* root) {
-    GameObject* banners = GameObject::Create("ShowPanel", root);
-    banners->AddComponent<engine::RectTransform>()->Stretch();
-    auto* show = banners->AddComponent<UI_PopResultShowPanel>();
-    auto banner = [&](const char* name, const std::string& word) {
-        GameObject* go = Child(banners->transform(), name, {800, 200}, {0, 200});
-        Bold(Label(go->transform(), "Text", word, 96, {800, 200}, {0, 0}, kWhite));
-        go->SetActive(false);
-        return engine::Ref<GameObject>(go);
-    };
-    show->goodPanel = banner("GoodPanel", Translate::Text("배너좋아요"));
-    show->coolPanel = banner("CoolPanel", Translate::Text("배너멋져요"));
-    show->awesomePanel = banner("AwesomePanel", Translate::Text("배너대단해요"));
-    show->perfectPanel = banner("PerfectPanel", Translate::Text("배너적은이동"));
-    show->clearPanel = banner("ClearPanel", Translate::Text("배너클리어"));
-    ui->showPanel = show;
+    // The Perfect banner is the stage mode's few-moves warning.
+    ui->showPanel = PuzzleSceneParts::ResultBanners(root, Translate::Text("배너적은이동"));
 
     // The stage banner: two lines over the board, each shown by its height.
     GameObject* stage = Child(root, "StageAlarmText", {900, 150}, {0, 120});

@@ -128,23 +128,8 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas, UI_PopUp_Game
     ui->focusingBlockCountText =
         Label(focus->transform(), "CountText", "", 48, {360, 90}, {50, 0}, kWhite);
 
-    // Banners, each hidden until it plays.
-    GameObject* banners = GameObject::Create("ShowPanel", root->transform());
-    banners->AddComponent<engine::RectTransform>()->Stretch();
-    auto* show = banners->AddComponent<UI_PopResultShowPanel>();
-    auto banner = [&](const char* name, const std::string& word) {
-        GameObject* go = GameObject::Create(name, banners->transform());
-        Place(go, {0.5f, 0.5f}, {800, 200}, {0, 200});
-        Bold(Label(go->transform(), "Text", word, 96, {800, 200}, {0, 0}, kWhite));
-        go->SetActive(false);
-        return engine::Ref<GameObject>(go);
-    };
-    show->goodPanel = banner("GoodPanel", Translate::Text("배너좋아요"));
-    show->coolPanel = banner("CoolPanel", Translate::Text("배너멋져요"));
-    show->awesomePanel = banner("AwesomePanel", Translate::Text("배너대단해요"));
-    show->perfectPanel = banner("PerfectPanel", Translate::Text("배너완벽해요"));
-    show->clearPanel = banner("ClearPanel", Translate::Text("배너클리어"));
-    ui->showPanel = show;
+    ui->showPanel =
+        PuzzleSceneParts::ResultBanners(root->transform(), Translate::Text("배너완벽해요"));
 
     GameObject* description = GameObject::Create("ItemDescriptionPanel", root->transform());
     Place(description, {0.5f, 0}, {900, 160}, {0, 560});

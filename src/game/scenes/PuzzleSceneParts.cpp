@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/core/S_PopUpController.h"
+#include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/UiBuild.h"
@@ -15,6 +16,7 @@
 #include "game/puzzle/board/O_Board.h"
 #include "game/puzzle/board/items/O_BoardBack.h"
 #include "game/puzzle/modes/camera/S_CameraController.h"
+#include "game/puzzle/modes/once/UI_PopResultShowPanel.h"
 
 namespace PuzzleSceneParts {
 
@@ -124,6 +126,26 @@ void AddNotices(engine::Transform* popUps) {
     UI_PopUp_SimpleNotice::Create(popUps);
     UI_PopUp_ButtonNotice::Create(popUps);
     UI_PopUp_DuplicateLogin::Create(popUps);
+}
+
+UI_PopResultShowPanel* ResultBanners(engine::Transform* root, const std::string& perfectWord) {
+    GameObject* banners = GameObject::Create("ShowPanel", root);
+    banners->AddComponent<engine::RectTransform>()->Stretch();
+    auto* show = banners->AddComponent<UI_PopResultShowPanel>();
+    auto banner = [&](const char* name, const std::string& word) {
+        GameObject* go = GameObject::Create(name, banners->transform());
+        Place(go, {0.5f, 0.5f}, {800, 200}, {0, 200});
+        ui_build::Bold(ui_build::Label(go->transform(), "Text", word, 96, {800, 200}, {0, 0},
+                                       ui_build::kWhite));
+        go->SetActive(false);
+        return engine::Ref<GameObject>(go);
+    };
+    show->goodPanel = banner("GoodPanel", Translate::Text("배너좋아요"));
+    show->coolPanel = banner("CoolPanel", Translate::Text("배너멋져요"));
+    show->awesomePanel = banner("AwesomePanel", Translate::Text("배너대단해요"));
+    show->perfectPanel = banner("PerfectPanel", perfectWord);
+    show->clearPanel = banner("ClearPanel", Translate::Text("배너클리어"));
+    return show;
 }
 
 engine::Image* FadeCover(GameObject* root) {

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Pieces the puzzle scene builders lay out alike.
 class O_Board;
+class UI_PopResultShowPanel;
 class S_CameraController;
 
 namespace PuzzleSceneParts {
@@ -43,6 +45,10 @@ engine::Transform* PopUpLayer(engine::GameObject* root);
 // The notices every puzzle scene registers last, above its own pop-ups: "SimpleNotice",
 // "ButtonNotice" and the blocking "DuplicateLogin".
 void AddNotices(engine::Transform* popUps);
+// The Good, Cool, Awesome, Perfect and Clear banners over the board, each hidden until it
+// plays; the Perfect one shows `perfectWord` (the modes give it different meanings).
+UI_PopResultShowPanel* ResultBanners(engine::Transform* root, const std::string& perfectWord);
+
 // The full-screen black cover the opening fades away and the way out fades in.
 engine::Image* FadeCover(engine::GameObject* root);
 

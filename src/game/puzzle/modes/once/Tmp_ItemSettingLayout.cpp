@@ -5,7 +5,6 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/widgets/S_ResourceTable.h"
 #include "game/core/widgets/UiBuild.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 
@@ -53,7 +52,7 @@ Tmp_ItemSetting* Tmp_ItemSetting::Create(engine::Transform* parent,
 
     engine::GameObject* panel =
         ui_build::Child(root->transform(), "ItemSettingPanel", {960, 1560}, {0, 0});
-    ui_build::AddImage(panel, "Panel_Dark", Color(1, 1, 1, 0.95f));
+    ui_build::AddImage(panel, "Shape_White", Color(0.1f, 0.12f, 0.2f, 0.94f));
     setting->panel = panel;
     Transform* p = panel->transform();
     engine::Ref<Tmp_ItemSetting> self = setting;
@@ -64,13 +63,12 @@ Tmp_ItemSetting* Tmp_ItemSetting::Create(engine::Transform* parent,
         };
     };
 
-    const S_ResourceTable* table = S_ResourceTable::Instance();
     constexpr const char* kItemNames[] = {"Destroy1Block", "ChangeColor", "BlockShuffle",
                                           "DestroyAll1Color", "Refill"};
     for (int i = 0; i < kItemCount; ++i)
         setting->countText[static_cast<std::size_t>(i)] =
-            Row(p, kItemNames[i], table ? table->InGameItemPicture(static_cast<ItemType>(i)) : "",
-                i, on([i](Tmp_ItemSetting& s) { s.ClickDown(i); }),
+            Row(p, kItemNames[i], std::string("Item_") + kItemNames[i], i,
+                on([i](Tmp_ItemSetting& s) { s.ClickDown(i); }),
                 on([i](Tmp_ItemSetting& s) { s.ClickUp(i); }));
     setting->remainPopCountText = Row(p, "Moves", "Glyph_Play", kItemCount,
                                       on([](Tmp_ItemSetting& s) { s.ClickPopCountDown(1); }),
@@ -78,9 +76,8 @@ Tmp_ItemSetting* Tmp_ItemSetting::Create(engine::Transform* parent,
 
     constexpr const char* kBonusNames[] = {"RedBonus",    "BlueBonus", "YellowBonus", "GreenBonus",
                                            "PurpleBonus", "AllBonus",  "RemainBonus"};
-    const std::string kBonusPictures[] = {"Block_Red",    "Block_Blue",
-                                          "Block_Yellow", "Block_Green",
-                                          "Block_Purple", table ? table->allBlockSprite : "",
+    const std::string kBonusPictures[] = {"Block_Red",   "Block_Blue",   "Block_Yellow",
+                                          "Block_Green", "Block_Purple", "Block_All",
                                           "Icon_Crown"};
     constexpr int kBonusStep = 5;
     for (int i = 0; i < kBonusCount; ++i) {
