@@ -15,10 +15,12 @@
 #include "game/player/C_Inventory.h"
 #include "game/player/M_DataManager.h"
 #include "game/player/saves/C_OnGoingGame.h"
+#include "game/puzzle/board/O_Block.h"
 #include "game/puzzle/board/stage/O_Board_MainGame.h"
 #include "game/puzzle/modes/items/UI_ItemButton.h"
 #include "game/puzzle/modes/stage/S_FlowController_MainGame.h"
 #include "game/puzzle/modes/stage/S_UIController_MainGame.h"
+#include "game/puzzle/modes/stage/UI_PopUp_StageResult.h"
 #include "game/scenes/MainGameScene.h"
 #include "game/tower/records/RoomData.h"
 #include "support/TempDir.h"
@@ -170,14 +172,24 @@ TEST(StageScene, BotPlaysAFurnishedRunToTheResultThroughAReload) {
     EXPECT_EQ(*flow->ItemCount().Find(ItemType::Destroy1Block), 1);
 
     StageGameBot::Options options{.frameSeconds = kFrame};
-    ASSERT_EQ(StageGameBot(world.driver, options).PlayMoves(3), 3);
-    ASSERT_TRUE(world.StepUntil(&StageWorld::BoardLaidOut));
-    flow = S_FlowController_MainGame::Instance();
-    ASSERT_TRUE(C_OnGoingGame().IsHaveOnGoingGame()) << "saved during play";
+    StageGameBot bot(world.driver, options);
+    ASSERT_EQ(bot.PlayMoves(3), 3);
+    // Until the save holds the board in play: a new stage is saved from its first move on.
+    const auto savedNow = [&] {
+        std::optional<OnGoingGame> game = C_OnGoingGame().LoadOnGoingGame();
+        return game && game->nowStage == flow->NowStage() &&
+               game->nowRemainMove == flow->RemainPopCount();
+    };
+    for (int i = 0; i < 10 && !(StageWorld::BoardLaidOut() && savedNow()); ++i) {
+        ASSERT_TRUE(world.StepUntil(&StageWorld::BoardLaidOut));
+        if (!savedNow())
+            ASSERT_EQ(bot.PlayMoves(1), 1);
+    }
+    ASSERT_TRUE(savedNow()) << "saved during play";
     const int stage = flow->NowStage(), score = flow->NowTotalScore();
     const int left = flow->RemainPopCount();
     const std::size_t blocks = world.Board()->Model().BlockCount();
-    EXPECT_EQ(left, moves - 3);
+    EXPECT_LE(left, moves - 3);
     EXPECT_GT(score, 0);
 
     // A reload mid-run resumes the board, the moves and the score.
@@ -188,6 +200,16 @@ TEST(StageScene, BotPlaysAFurnishedRunToTheResultThroughAReload) {
     EXPECT_EQ(flow->NowTotalScore(), score);
     EXPECT_EQ(flow->RemainPopCount(), left);
     EXPECT_EQ(world.Board()->Model().BlockCount(), blocks);
+    const std::optional<OnGoingGame> saved = C_OnGoingGame().LoadOnGoingGame();
+    ASSERT_TRUE(saved);
+    int cells = 0;
+    saved->blockList.ForEach([&](Cell cell, const BlockType& type) {
+        ++cells;
+        const O_Block* block = world.Board()->BlockAt(cell);
+        ASSERT_NE(block, nullptr) << cell.x << "," << cell.y;
+        EXPECT_EQ(block->BlockType(), type) << cell.x << "," << cell.y;
+    });
+    EXPECT_EQ(static_cast<std::size_t>(cells), blocks);
 
     const StageGameBot::Result run = StageGameBot(world.driver, options).PlayToEnd();
     ASSERT_TRUE(run.finished) << run.failure;
@@ -195,8 +217,18 @@ TEST(StageScene, BotPlaysAFurnishedRunToTheResultThroughAReload) {
     EXPECT_GE(flow->NowTotalScore(), score);
     EXPECT_TRUE(C_OnGoingGame().IsHaveOnGoingGame()) << "the run ends only by the result";
 
-    // The result ignores the back key; its lobby button ends the run.
+    // The result shows the run's totals, ignores the back key, and its lobby button ends the
+    // run.
     S_PopUpController* popUps = S_PopUpController::Instance();
+    auto* result = dynamic_cast<UI_PopUp_StageResult*>(popUps->Find("GameResult"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->totalScoreText->text, std::to_string(flow->NowTotalScore()));
+    EXPECT_EQ(result->stageText->text, std::to_string(flow->NowStage()));
+    EXPECT_EQ(result->clearStageText->text, std::to_string(flow->ClearStage()));
+    EXPECT_EQ(result->goodCountText->text, std::to_string(flow->PopGoodCount()));
+    EXPECT_EQ(result->coolCountText->text, std::to_string(flow->PopCoolCount()));
+    EXPECT_EQ(result->awesomeCountText->text, std::to_string(flow->PopAwesomeCount()));
+    EXPECT_EQ(flow->ClearStage(), flow->NowStage() - 1);
     world.driver.Run(30, kFrame);
     EXPECT_FALSE(popUps->ClosePopUpLastLayer() && !popUps->IsNowOpen("GameResult"));
     EXPECT_TRUE(popUps->IsNowOpen("GameResult"));

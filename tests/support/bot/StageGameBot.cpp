@@ -3,6 +3,7 @@
 #include "game/core/S_PopUpController.h"
 #include "game/puzzle/board/stage/O_Board_MainGame.h"
 #include "game/puzzle/modes/stage/S_FlowController_MainGame.h"
+#include "game/puzzle/modes/stage/S_UIController_MainGame.h"
 
 namespace testsupport {
 
@@ -11,10 +12,25 @@ bool StageGameBot::Ended() {
     return popUps && popUps->IsNowOpen("GameResult");
 }
 
+namespace {
+
+// A resumed board opens at once, under the opening's cover that still takes the taps: the
+// board takes a touch once the cover has gone too.
+PuzzleBot::Face StageFace() {
+    PuzzleBot::Face face =
+        FlowBoardFace<S_FlowController_MainGame, O_Board_MainGame>(&StageGameBot::Ended);
+    face.takesTouch = [open = face.takesTouch](const O_Board& board) {
+        const S_UIController_MainGame* ui = S_UIController_MainGame::Instance();
+        const bool covered = ui && ui->fadeImage && ui->fadeImage->gameObject()->activeSelf();
+        return open(board) && !covered;
+    };
+    return face;
+}
+
+} // namespace
+
 StageGameBot::StageGameBot(engine::Driver& driver, Options options)
-    : core_(driver,
-            FlowBoardFace<S_FlowController_MainGame, O_Board_MainGame>(&StageGameBot::Ended),
-            std::move(options)) {}
+    : core_(driver, StageFace(), std::move(options)) {}
 
 StageGameBot::Result StageGameBot::PlayToEnd() {
     Result result;

@@ -125,14 +125,15 @@ void MoveTo(const engine::Ref<engine::Transform>& what, const engine::Ref<engine
 }
 
 void ShowFocusPanel(engine::Transform* panel, engine::Image* icon, engine::Text* text,
-                    bool isActive, int blockCount, int gainScore, BlockType blockType) {
+                    bool isActive, int blockCount, int gainScore, BlockType blockType,
+                    bool plainPicture) {
     if (!isActive) {
         ShowPanelY(panel, false);
         return;
     }
     if (icon) {
         const M_DataManager* data = M_DataManager::Instance();
-        const bool colorBlind = data && data->IsOnColorBlindMode();
+        const bool colorBlind = !plainPicture && data && data->IsOnColorBlindMode();
         if (const S_ResourceTable* table = S_ResourceTable::Instance())
             icon->sprite = table->BlockPicture(blockType, colorBlind);
     }

@@ -68,9 +68,11 @@ void MoveTo(const engine::Ref<engine::Transform>& what, const engine::Ref<engine
             float seconds);
 
 // The focused-group panel: hidden, or the colour's picture and "x n = score" (the score left
-// out when gainScore is negative) with the panel grown and the text punched.
+// out when gainScore is negative) with the panel grown and the text punched. The picture
+// follows the colour-blind mode unless `plainPicture`.
 void ShowFocusPanel(engine::Transform* panel, engine::Image* icon, engine::Text* text,
-                    bool isActive, int blockCount, int gainScore, BlockType blockType);
+                    bool isActive, int blockCount, int gainScore, BlockType blockType,
+                    bool plainPicture = false);
 // The item description: shown with its text grown in when isActive and content is not empty,
 // otherwise inactive with the text flattened.
 void ShowItemDescription(engine::Transform* panel, engine::Text* text, bool isActive,

@@ -198,7 +198,8 @@ void S_UIController_MainGame::ControlActiveFocusingBlockCountPanel(bool isActive
                                                                    BlockType blockType) {
     PuzzleScreenKit::ShowFocusPanel(focusingBlockCountPanelTrans.get(),
                                     focusingBlockIconImage.get(), focusingBlockCountText.get(),
-                                    isActive, blockCount, gainScore, blockType);
+                                    isActive, blockCount, gainScore, blockType,
+                                    /*plainPicture=*/true);
 }
 
 // ---- the stage banner -----------------------------------------------------------------
