@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/services/Application.h"
+#include "engine/services/Preferences.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UiActions.h"
 #include "game/core/EventManager.h"
@@ -15,6 +16,7 @@
 #include "game/player/C_Inventory.h"
 #include "game/player/M_DataManager.h"
 #include "game/player/saves/C_OnGoingGame.h"
+#include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/board/O_Block.h"
 #include "game/puzzle/board/stage/O_Board_MainGame.h"
 #include "game/puzzle/modes/items/UI_ItemButton.h"
@@ -140,6 +142,28 @@ TEST(StageScene, AfterTheBootsManagersItsBusGivesWay) {
     PostTwoOfEach(S_FlowController_MainGame::Instance());
     for (UI_ItemButton* b : world.Buttons())
         EXPECT_EQ(b->itemCount, 2) << "the boot's bus carries the items";
+}
+
+// The settings' give-up ends the stage run: its save goes, a one-off game's save stays.
+TEST(StageScene, GivingUpRemovesTheStageRunOnly) {
+    StageWorld world;
+    testsupport::InstallOnceGameManagers()->SetTutorialProgress(TutorialProgress::Complete);
+    engine::ProtectedPreferences::SetString(C_OnGoingOnceGame::kPreferenceKey, "{}");
+    world.Load();
+    ASSERT_TRUE(world.StepUntil(&StageWorld::BoardLaidOut));
+    ASSERT_TRUE(C_OnGoingGame().IsHaveOnGoingGame());
+    S_PopUpController::Instance()->OpenPopUp("Setting");
+    world.driver.Run(30, kFrame);
+    ASSERT_TRUE(testsupport::PressPopUpButton("Setting", "GiveUpButton"));
+    world.driver.Run(30, kFrame);
+    EXPECT_TRUE(C_OnGoingGame().IsHaveOnGoingGame()) << "only the confirmation gives up";
+    ASSERT_TRUE(testsupport::PressPopUpButton("ButtonNotice", "ConfirmButton"));
+    world.driver.Run(2, kFrame);
+    EXPECT_FALSE(C_OnGoingGame().IsHaveOnGoingGame());
+    EXPECT_TRUE(engine::ProtectedPreferences::HasKey(C_OnGoingOnceGame::kPreferenceKey));
+    const engine::Image* cover = S_UIController_MainGame::Instance()->fadeImage.get();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->gameObject()->activeSelf()) << "leaving through the fade";
 }
 
 // A player with two rooms and furniture: 1 (Red +2) twice, 3 (a move) four times and 7 (a
