@@ -362,6 +362,19 @@ bool Click(const std::string& path) {
     return true;
 }
 
+// A guest's sign-in from the login's buttons, and two seconds in the lobby.
+bool SignInToLobby(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never loaded");
+    walk.Advance(2);
+    return true;
+}
+
 bool RunPrivacy(Walk& walk) {
     const std::string popup = "CrossPromotion/Canvas/PrivacyPopup";
     if (!walk.Until([&] { return Shown(popup + "/Frame"); }))
@@ -381,14 +394,8 @@ bool RunPrivacy(Walk& walk) {
     bridge.CloseSettingsPanel();
     if (!walk.Until([&] { return !engine::GameObject::Find(popup); }))
         return Fail("the privacy pop-up never closed");
-    using State = S_LogInUIController::LaunchState;
-    auto login = [] { return S_LogInUIController::Instance(); };
-    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
-        return Fail("the login never offered its buttons");
-    login()->ClickSignInAnonymously();
-    if (!walk.Until([] { return InScene("Lobby"); }))
-        return Fail("the lobby never loaded");
-    walk.Advance(2);
+    if (!SignInToLobby(walk))
+        return false;
     S_PopUpController* popUps = S_PopUpController::Instance();
     while (popUps && popUps->ClosePopUpLastLayer())
         walk.Advance(0.5);
@@ -399,14 +406,8 @@ bool RunPrivacy(Walk& walk) {
 
 // The stage mode from the lobby's player, then the developer panel in the one-off game.
 bool RunStage(Walk& walk) {
-    using State = S_LogInUIController::LaunchState;
-    auto login = [] { return S_LogInUIController::Instance(); };
-    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
-        return Fail("the login never offered its buttons");
-    login()->ClickSignInAnonymously();
-    if (!walk.Until([] { return InScene("Lobby"); }))
-        return Fail("the lobby never loaded");
-    walk.Advance(2);
+    if (!SignInToLobby(walk))
+        return false;
     M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
 
     engine::SceneManager::LoadScene("MainGame");
