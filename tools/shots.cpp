@@ -6,8 +6,11 @@
 // room gallery ("room-*"; with POPTOWER_SHOTS_ROOMS_ONLY set, only those). With --privacy it
 // walks the marketing SDK's privacy pop-up instead, in region DE against the service stand-in:
 // the policy, the TURN ON window, the device's ad-privacy page and the lobby's privacy button.
+// With --promotion image|slide it walks the SDK's promotion of that type from a region outside
+// the EU: the promotion over the login (the slide row dragged onto its middle slide), then the
+// lobby with its badge.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy]
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --promotion image|slide]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -32,6 +35,8 @@
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiActions.h"
 #include "game/art/GameArt.h"
 #include "game/core/CustomUtil.h"
@@ -354,6 +359,23 @@ bool Click(const std::string& path) {
     return true;
 }
 
+// Login and lobby after the SDK's step, with the pop-ups the lobby opens closed.
+bool ToTheLobby(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never loaded");
+    walk.Advance(2);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    walk.Advance(1);
+    return true;
+}
+
 bool RunPrivacy(Walk& walk) {
     const std::string popup = "CrossPromotion/Canvas/PrivacyPopup";
     if (!walk.Until([&] { return Shown(popup + "/Frame"); }))
@@ -373,19 +395,46 @@ bool RunPrivacy(Walk& walk) {
     bridge.CloseSettingsPanel();
     if (!walk.Until([&] { return !engine::GameObject::Find(popup); }))
         return Fail("the privacy pop-up never closed");
-    using State = S_LogInUIController::LaunchState;
-    auto login = [] { return S_LogInUIController::Instance(); };
-    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
-        return Fail("the login never offered its buttons");
-    login()->ClickSignInAnonymously();
-    if (!walk.Until([] { return InScene("Lobby"); }))
-        return Fail("the lobby never loaded");
-    walk.Advance(2);
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    while (popUps && popUps->ClosePopUpLastLayer())
-        walk.Advance(0.5);
-    walk.Advance(1);
+    if (!ToTheLobby(walk))
+        return false;
     walk.Shot("15-lobby-privacy-button");
+    return true;
+}
+
+bool RunPromotion(Walk& walk, bool slide) {
+    const std::string group =
+        std::string("CrossPromotion/PromotionCanvas/") + (slide ? "TypeSlide" : "TypeImage");
+    auto showing = [] {
+        Morvane::CrossPromotion* root = Morvane::CrossPromotion::Instance();
+        return root && root->state() == Morvane::CrossPromotion::Status::SHOW;
+    };
+    if (!walk.Until(showing))
+        return Fail("the promotion never showed (a region outside the EU is needed)");
+    walk.Advance(2);
+    if (slide) {
+        // One slide to the left: the middle poster comes to the centre.
+        auto* canvas = engine::GameObject::Find("CrossPromotion/PromotionCanvas")
+                           ->GetComponent<engine::Canvas>();
+        const float scale = canvas->scaleFactor();
+        auto& app = engine::Services::application();
+        const engine::Vector2 at{app.ScreenWidth() / 2.0f, app.ScreenHeight() / 2.0f};
+        auto* events = engine::EventSystem::current();
+        events->PointerDown(0, at);
+        for (int i = 1; i <= 35; ++i) {
+            events->PointerMove(0, {at.x - i * 20 * scale, at.y});
+            walk.Advance(kFrame);
+        }
+        events->PointerUp(0, {at.x - 700 * scale, at.y});
+        walk.Advance(1.5);
+        walk.Shot("17-promotion-slide");
+    } else {
+        walk.Shot("16-promotion-image");
+    }
+    Click(group + "/CloseButton");
+    walk.Advance(1.5);
+    if (!ToTheLobby(walk))
+        return false;
+    walk.Shot(slide ? "18-lobby-badge-after-slides" : "18-lobby-badge");
     return true;
 }
 
@@ -405,16 +454,29 @@ int main(int argc, char** argv) {
 
     std::vector<const char*> args{argv[0], "--offscreen", "--mute"};
     bool privacy = false;
+    std::string promotion; // "image" or "slide" with --promotion
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
             continue;
         }
+        if (std::string(argv[i]) == "--promotion" && i + 1 < argc) {
+            promotion = argv[++i];
+            if (promotion != "image" && promotion != "slide") {
+                std::fprintf(stderr, "poptower-shots: --promotion takes image or slide\n");
+                return 2;
+            }
+            continue;
+        }
         args.push_back("--size");
         args.push_back(argv[i]);
     }
-    testsupport::PromoService promo;
-    if (privacy && !promo.Start(&error)) {
+    testsupport::PromoService::Options promoOptions;
+    if (!promotion.empty())
+        promoOptions.type = promotion;
+    testsupport::PromoService promo(promoOptions);
+    const bool marketing = privacy || !promotion.empty();
+    if (marketing && !promo.Start(&error)) {
         std::fprintf(stderr, "poptower-shots: no marketing stand-in: %s\n", error.c_str());
         return 3;
     }
@@ -450,7 +512,7 @@ int main(int argc, char** argv) {
         nlohmann::json values = {
             {"backend", {{"url", embedded.BaseUrl()}}},
             {"playGames", {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}};
-        if (privacy)
+        if (marketing)
             values["marketing"] = {{"host", promo.BaseUrl()}, {"gameId", 7}};
         auto settings = engine::Settings::FromJson(values, &error);
         if (!settings) {
@@ -474,7 +536,10 @@ int main(int argc, char** argv) {
         if (!rooms)
             engine::SceneManager::LoadScene(0);
         Walk walk(frontend, driver, out);
-        code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
+        if (!promotion.empty())
+            code = RunPromotion(walk, promotion == "slide") ? 0 : 1;
+        else
+            code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }
     std::filesystem::remove_all(home);
     return code;
