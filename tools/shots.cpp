@@ -423,6 +423,8 @@ bool RunPromotion(Walk& walk, bool slide) {
         for (int i = 1; i <= 35; ++i) {
             events->PointerMove(0, {at.x - i * 20 * scale, at.y});
             walk.Advance(kFrame);
+            if (i == 24) // between two posters: the one leaving dims as the next brightens
+                walk.Shot("17-promotion-slide-dragging");
         }
         events->PointerUp(0, {at.x - 700 * scale, at.y});
         walk.Advance(1.5);
