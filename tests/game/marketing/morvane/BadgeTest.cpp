@@ -160,7 +160,14 @@ TEST_P(BadgeLateAnswerTest, AnAnswerLaterThanTwentyFramesIsNotUsed) {
 INSTANTIATE_TEST_SUITE_P(Frames, BadgeLateAnswerTest,
                          ::testing::Values(LateAnswer{10, true, 203}, LateAnswer{20, true, 203},
                                            LateAnswer{21, true, 201}, LateAnswer{-1, false, 0},
-                                           LateAnswer{21, false, 0}));
+                                           LateAnswer{21, false, 0}),
+                         [](const ::testing::TestParamInfo<LateAnswer>& info) {
+                             const LateAnswer& c = info.param;
+                             return (c.answerFrame < 0
+                                         ? std::string("NoAnswer")
+                                         : "AnswerAt" + std::to_string(c.answerFrame)) +
+                                    (c.storedPool ? "WithStoredPool" : "WithoutStoredPool");
+                         });
 
 TEST_F(BadgeTest, TheIconFadesInIsCachedAndATapOpensTheStoreWithABadgeClick) {
     const std::vector<BadgeData> pool = Pool({201, 202, 203});

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Time.h"
 #include "engine/ui/Button.h"
+#include "game/marketing/morvane/ImageTool.h"
 #include "game/marketing/morvane/PromotionButtons.h"
 #include "game/marketing/morvane/PromotionFixture.h"
 
@@ -72,6 +74,28 @@ TEST_F(PromotionViewsTest, AnImagePromotionWaitsForItsOnePictureAndShowsIt) {
     EXPECT_EQ(raw->texture->pixels(), testsupport::DrawPromoPicture("cp_101_image.png").rgba);
     EXPECT_FALSE(SlideGroup()->activeSelf());
     EXPECT_FALSE(raw->raycastTarget) << "no taps caught before the show";
+}
+
+TEST_F(PromotionViewsTest, ACachedPictureEndsTheLoadInTheFrameOfLoadWithoutARequest) {
+    Build("image");
+    testsupport::PromoPicture poster = testsupport::DrawPromoPicture("cp_101_image.png");
+    engine::Texture2D kept;
+    ASSERT_TRUE(kept.SetPixels(poster.width, poster.height, poster.rgba));
+    ASSERT_TRUE(ImageTool().saveTexture("cp_101_image.png", kept)); // an earlier launch's file
+    std::int64_t loadFrame = -1, allFrame = -2;
+    sdk.textureLifeCycle->SubscribeStateChange([&](TextureLifeCycle::Status s) {
+        if (s == TextureLifeCycle::Status::LOAD)
+            loadFrame = engine::Time::frameCount();
+        if (s == TextureLifeCycle::Status::LOAD_ALL)
+            allFrame = engine::Time::frameCount();
+    });
+    StartSession();
+    ASSERT_TRUE(StepUntilState(CrossPromotion::Status::LOAD_SUCCESS));
+    EXPECT_GE(loadFrame, 0);
+    EXPECT_EQ(allFrame, loadFrame);
+    EXPECT_TRUE(service->RequestsTo(Endpoint::Picture).empty());
+    EXPECT_EQ(Under(ImageGroup(), "Image")->GetComponent<engine::RawImage>()->texture->pixels(),
+              poster.rgba);
 }
 
 TEST_F(PromotionViewsTest, TheCloseButtonHidesTheGroupOnlyAfterTheReverseTweens) {
