@@ -37,6 +37,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/UiActions.h"
 #include "game/art/GameArt.h"
 #include "game/core/CustomUtil.h"
@@ -436,6 +437,14 @@ bool RunPromotion(Walk& walk, bool slide) {
     walk.Advance(1.5);
     if (!ToTheLobby(walk))
         return false;
+    // The icon comes over loopback in real time, which the walk's frames outrun.
+    auto badgeShown = [] {
+        engine::GameObject* badge = engine::GameObject::Find("Canvas/Lobby/Badge");
+        auto* image = badge ? badge->GetComponent<engine::RawImage>() : nullptr;
+        return image && image->texture && image->color.a > 0.99f;
+    };
+    if (!walk.Until(badgeShown))
+        return Fail("the lobby's badge never showed its icon");
     walk.Shot(slide ? "18-lobby-badge-after-slides" : "18-lobby-badge");
     return true;
 }
