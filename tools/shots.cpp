@@ -360,6 +360,15 @@ bool Click(const std::string& path) {
     return true;
 }
 
+// The lobby badge's icon comes over loopback in real time, which the walk's frames outrun.
+bool WaitForBadge(Walk& walk) {
+    return walk.Until([] {
+        engine::GameObject* badge = engine::GameObject::Find("Canvas/Lobby/Badge");
+        auto* image = badge ? badge->GetComponent<engine::RawImage>() : nullptr;
+        return image && image->texture && image->color.a > 0.99f;
+    });
+}
+
 // Login and lobby after the SDK's step, with the pop-ups the lobby opens closed.
 bool ToTheLobby(Walk& walk) {
     using State = S_LogInUIController::LaunchState;
@@ -398,6 +407,10 @@ bool RunPrivacy(Walk& walk) {
         return Fail("the privacy pop-up never closed");
     if (!ToTheLobby(walk))
         return false;
+    // The promotion that followed the privacy step may stand over the lobby: closed first.
+    if (Click("CrossPromotion/PromotionCanvas/TypeImage/CloseButton"))
+        walk.Advance(1.5);
+    WaitForBadge(walk);
     walk.Shot("15-lobby-privacy-button");
     return true;
 }
@@ -437,13 +450,7 @@ bool RunPromotion(Walk& walk, bool slide) {
     walk.Advance(1.5);
     if (!ToTheLobby(walk))
         return false;
-    // The icon comes over loopback in real time, which the walk's frames outrun.
-    auto badgeShown = [] {
-        engine::GameObject* badge = engine::GameObject::Find("Canvas/Lobby/Badge");
-        auto* image = badge ? badge->GetComponent<engine::RawImage>() : nullptr;
-        return image && image->texture && image->color.a > 0.99f;
-    };
-    if (!walk.Until(badgeShown))
+    if (!WaitForBadge(walk))
         return Fail("the lobby's badge never showed its icon");
     walk.Shot(slide ? "18-lobby-badge-after-slides" : "18-lobby-badge");
     return true;
