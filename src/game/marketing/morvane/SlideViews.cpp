@@ -33,26 +33,22 @@ float RowX(int n, int index, int term) {
     return static_cast<float>(((n - 1) * term) / 2 - (index - 1) * term);
 }
 
-// The n-th tween of type T on the object and then its children, depth first.
-template <class T> T* NthTween(engine::GameObject* go, int& n) {
+// Counts `left` down over the T tweens of the object and then, with `children`, of its
+// children depth first; the one it reaches 0 on.
+template <class T> T* FindTween(engine::GameObject* go, int& left, bool children) {
     for (std::size_t i = 0; i < go->componentCount(); ++i)
-        if (auto* t = dynamic_cast<T*>(go->GetComponentAt(i)); t && n-- == 0)
+        if (auto* t = dynamic_cast<T*>(go->GetComponentAt(i)); t && left-- == 0)
             return t;
     engine::Transform* own = go->transform();
-    for (std::size_t i = 0; i < own->childCount(); ++i)
-        if (T* t = NthTween<T>(own->GetChild(i)->gameObject(), n))
+    for (std::size_t i = 0; children && i < own->childCount(); ++i)
+        if (T* t = FindTween<T>(own->GetChild(i)->gameObject(), left, true))
             return t;
     return nullptr;
 }
 
+// The n-th (from 0) tween of type T.
 template <class T> T* NthTween(engine::GameObject* go, int n, bool childrenToo) {
-    if (!childrenToo) {
-        for (std::size_t i = 0; i < go->componentCount(); ++i)
-            if (auto* t = dynamic_cast<T*>(go->GetComponentAt(i)); t && n-- == 0)
-                return t;
-        return nullptr;
-    }
-    return NthTween<T>(go, n);
+    return FindTween<T>(go, n, childrenToo);
 }
 
 engine::SubscriptionId SubscribeView(engine::Component* self, ViewLifeCycle* life,
