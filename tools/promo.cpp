@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "support/promo/PromoArt.h"
 #include "support/promo/PromoService.h"
 
 namespace {
@@ -20,8 +23,29 @@ void OnSignal(int) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: poptower-promo --port N [--type image|slide]\n");
+    std::fprintf(stderr, "usage: poptower-promo --port N [--type image|slide]\n"
+                         "       poptower-promo --pictures DIR\n");
     return 2;
+}
+
+int WritePictures(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const char* names[] = {"cp_101_image.png",   "cp_101_slide_1.png", "cp_101_slide_2.png",
+                           "cp_101_slide_3.png", "badge_201.png",      "badge_202.png",
+                           "badge_203.png"};
+    for (const char* name : names) {
+        std::vector<std::uint8_t> png = testsupport::PromoPicturePng(name);
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+        if (png.empty() || !out.flush()) {
+            std::fprintf(stderr, "poptower-promo: cannot write %s\n", (folder / name).c_str());
+            return 1;
+        }
+        std::printf("%s\n", (folder / name).c_str());
+    }
+    return 0;
 }
 
 } // namespace
@@ -36,6 +60,8 @@ int main(int argc, char** argv) {
             if (*end != '\0' || port < 1 || port > 65535)
                 return Usage();
             options.port = static_cast<int>(port);
+        } else if (arg == "--pictures" && i + 1 < argc) {
+            return WritePictures(argv[++i]);
         } else if (arg == "--type" && i + 1 < argc) {
             options.type = argv[++i];
             if (options.type != "image" && options.type != "slide")

@@ -9,8 +9,11 @@
 // With --stage it walks the stage mode ("MainGame", which no screen leads to) after the
 // login: the stage banner, a board in play with the focus panel and gauge, the balloon after
 // a cleared stage and the result, then the developer item panel over the one-off game.
+// With --promotion image|slide it walks the SDK's promotion of that type from a region outside
+// the EU: the promotion over the login (the slide row dragged onto its middle slide), then the
+// lobby with its badge.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --stage]
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --stage | --promotion image|slide]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -36,6 +39,9 @@
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/UiActions.h"
 #include "game/art/GameArt.h"
 #include "game/core/CustomUtil.h"
@@ -362,6 +368,15 @@ bool Click(const std::string& path) {
     return true;
 }
 
+// The lobby badge's icon comes over loopback in real time, which the walk's frames outrun.
+bool WaitForBadge(Walk& walk) {
+    return walk.Until([] {
+        engine::GameObject* badge = engine::GameObject::Find("Canvas/Lobby/Badge");
+        auto* image = badge ? badge->GetComponent<engine::RawImage>() : nullptr;
+        return image && image->texture && image->color.a > 0.99f;
+    });
+}
+
 // A guest's sign-in from the login's buttons, and two seconds in the lobby.
 bool SignInToLobby(Walk& walk) {
     using State = S_LogInUIController::LaunchState;
@@ -372,6 +387,17 @@ bool SignInToLobby(Walk& walk) {
     if (!walk.Until([] { return InScene("Lobby"); }))
         return Fail("the lobby never loaded");
     walk.Advance(2);
+    return true;
+}
+
+// Login and lobby after the SDK's step, with the pop-ups the lobby opens closed.
+bool ToTheLobby(Walk& walk) {
+    if (!SignInToLobby(walk))
+        return false;
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    walk.Advance(1);
     return true;
 }
 
@@ -394,12 +420,12 @@ bool RunPrivacy(Walk& walk) {
     bridge.CloseSettingsPanel();
     if (!walk.Until([&] { return !engine::GameObject::Find(popup); }))
         return Fail("the privacy pop-up never closed");
-    if (!SignInToLobby(walk))
+    if (!ToTheLobby(walk))
         return false;
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    while (popUps && popUps->ClosePopUpLastLayer())
-        walk.Advance(0.5);
-    walk.Advance(1);
+    // The promotion that followed the privacy step may stand over the lobby: closed first.
+    if (Click("CrossPromotion/PromotionCanvas/TypeImage/CloseButton"))
+        walk.Advance(1.5);
+    WaitForBadge(walk);
     walk.Shot("15-lobby-privacy-button");
     return true;
 }
@@ -468,6 +494,47 @@ bool RunStage(Walk& walk) {
     return panel->IsActive() || Fail("F2 did not open the developer panel");
 }
 
+bool RunPromotion(Walk& walk, bool slide) {
+    const std::string group =
+        std::string("CrossPromotion/PromotionCanvas/") + (slide ? "TypeSlide" : "TypeImage");
+    auto showing = [] {
+        Morvane::CrossPromotion* root = Morvane::CrossPromotion::Instance();
+        return root && root->state() == Morvane::CrossPromotion::Status::SHOW;
+    };
+    if (!walk.Until(showing))
+        return Fail("the promotion never showed (a region outside the EU is needed)");
+    walk.Advance(2);
+    if (slide) {
+        // One slide to the left: the middle poster comes to the centre.
+        auto* canvas = engine::GameObject::Find("CrossPromotion/PromotionCanvas")
+                           ->GetComponent<engine::Canvas>();
+        const float scale = canvas->scaleFactor();
+        auto& app = engine::Services::application();
+        const engine::Vector2 at{app.ScreenWidth() / 2.0f, app.ScreenHeight() / 2.0f};
+        auto* events = engine::EventSystem::current();
+        events->PointerDown(0, at);
+        for (int i = 1; i <= 35; ++i) {
+            events->PointerMove(0, {at.x - i * 20 * scale, at.y});
+            walk.Advance(kFrame);
+            if (i == 24) // between two posters: the one leaving dims as the next brightens
+                walk.Shot("17-promotion-slide-dragging");
+        }
+        events->PointerUp(0, {at.x - 700 * scale, at.y});
+        walk.Advance(1.5);
+        walk.Shot("17-promotion-slide");
+    } else {
+        walk.Shot("16-promotion-image");
+    }
+    Click(group + "/CloseButton");
+    walk.Advance(1.5);
+    if (!ToTheLobby(walk))
+        return false;
+    if (!WaitForBadge(walk))
+        return Fail("the lobby's badge never showed its icon");
+    walk.Shot(slide ? "18-lobby-badge-after-slides" : "18-lobby-badge");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -485,6 +552,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> args{argv[0], "--offscreen", "--mute"};
     bool privacy = false;
     bool stage = false;
+    std::string promotion; // "image" or "slide" with --promotion
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
@@ -494,11 +562,23 @@ int main(int argc, char** argv) {
             stage = true;
             continue;
         }
+        if (std::string(argv[i]) == "--promotion" && i + 1 < argc) {
+            promotion = argv[++i];
+            if (promotion != "image" && promotion != "slide") {
+                std::fprintf(stderr, "poptower-shots: --promotion takes image or slide\n");
+                return 2;
+            }
+            continue;
+        }
         args.push_back("--size");
         args.push_back(argv[i]);
     }
-    testsupport::PromoService promo;
-    if (privacy && !promo.Start(&error)) {
+    testsupport::PromoService::Options promoOptions;
+    if (!promotion.empty())
+        promoOptions.type = promotion;
+    testsupport::PromoService promo(promoOptions);
+    const bool marketing = privacy || !promotion.empty();
+    if (marketing && !promo.Start(&error)) {
         std::fprintf(stderr, "poptower-shots: no marketing stand-in: %s\n", error.c_str());
         return 3;
     }
@@ -534,7 +614,7 @@ int main(int argc, char** argv) {
         nlohmann::json values = {
             {"backend", {{"url", embedded.BaseUrl()}}},
             {"playGames", {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}};
-        if (privacy)
+        if (marketing)
             values["marketing"] = {{"host", promo.BaseUrl()}, {"gameId", 7}};
         auto settings = engine::Settings::FromJson(values, &error);
         if (!settings) {
@@ -560,6 +640,8 @@ int main(int argc, char** argv) {
         Walk walk(frontend, driver, out);
         if (stage)
             code = RunStage(walk) ? 0 : 1;
+        else if (!promotion.empty())
+            code = RunPromotion(walk, promotion == "slide") ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

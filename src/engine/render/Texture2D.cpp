@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/render/PngCodec.h"
+
 namespace engine {
 
 namespace {
@@ -9,8 +11,9 @@ std::mutex& DecoderMutex() {
     static std::mutex m;
     return m;
 }
+// PNG out of the box; a front end may install a decoder that knows more formats.
 Texture2D::Decoder& DecoderSlot() {
-    static Texture2D::Decoder d;
+    static Texture2D::Decoder d = DecodePng;
     return d;
 }
 } // namespace

@@ -11,7 +11,8 @@ namespace engine {
 
 class Texture2D {
 public:
-    // Decodes an encoded picture (PNG...) into RGBA; installed by whoever links a codec.
+    // Decodes an encoded picture into RGBA. The engine's PNG decoder is the default; the front
+    // end installs one that also reads other formats.
     using Decoder = std::function<bool(const std::vector<std::uint8_t>& bytes, int& width,
                                        int& height, std::vector<std::uint8_t>& rgba)>;
 

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -481,10 +482,17 @@ bool Frontend::SaveScreenshot(const std::string& path, std::string& error) {
         }
         shot = owned;
     }
-    const int rc = IMG_SavePNG(shot, path.c_str());
+    std::vector<std::uint8_t> png;
+    const bool encoded = EncodeSurfacePng(shot, png);
     SDL_FreeSurface(owned);
-    if (rc != 0) {
-        error = "screenshot: cannot write " + path + ": " + IMG_GetError();
+    if (!encoded) {
+        error = "screenshot: cannot encode the picture";
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!file.flush()) {
+        error = "screenshot: cannot write " + path;
         return false;
     }
     return true;

@@ -31,10 +31,12 @@
 #include "game/marketing/M_FacebookManager.h"
 #include "game/marketing/M_SingularManager.h"
 #include "game/marketing/SingularEventData.h"
+#include "game/marketing/morvane/Badge.h"
 #include "game/marketing/morvane/MorvaneTemplate.h"
 #include "game/marketing/morvane/MorvaneTracker.h"
 #include "game/marketing/morvane/MorvaneViewsLayout.h"
 #include "game/marketing/morvane/PrivacyPopup.h"
+#include "game/marketing/morvane/PromotionViewsLayout.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
 #include "game/scenes/LobbyScene.h"
@@ -162,11 +164,13 @@ void BuildLobby() {
         UI_PopUp_Exit::Create(popUps);
     else
         Debug::LogError("The lobby has no pop-up layer; \"Exit\" is missing.");
-    // The marketing SDK's privacy button sits under the settings button (drawn below the
-    // pop-ups, so it comes right after that button).
+    // The marketing SDK's privacy button sits under the settings button and its badge beside
+    // it (both drawn below the pop-ups, so they come right after that button).
     if (engine::Transform* settings = canvas->Find("Lobby/TopSettingButton")) {
         auto* privacy = Morvane::CreatePrivacyButton(settings->parent(), {1, 1}, {-80, -370}, 120);
         privacy->transform()->SetSiblingIndex(settings->GetSiblingIndex() + 1);
+        auto* badge = Morvane::CreateBadge(settings->parent(), {1, 1}, {-220, -230}, 120);
+        badge->transform()->SetSiblingIndex(settings->GetSiblingIndex() + 1);
     }
     canvas->gameObject()->SetActive(true);
 }

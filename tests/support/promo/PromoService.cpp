@@ -1,5 +1,7 @@
 #include "support/promo/PromoService.h"
 
+#include "support/promo/PromoArt.h"
+
 #include <httplib.h>
 
 #include <cstdio>
@@ -65,6 +67,14 @@ PromoService::PromoService(Options options)
         }
         if (res.status == 204 || res.status == 304)
             return;
+        if (endpoint == Endpoint::Picture && !script.body) {
+            std::string png = PictureBody(path.substr(path.rfind('/') + 1));
+            if (png.empty())
+                res.status = 404;
+            else
+                res.set_content(png, "image/png");
+            return;
+        }
         res.set_content(script.body ? *script.body : MadeBody(endpoint), "application/json");
     };
     server_->Get(R"(/.*)", handler);
@@ -171,6 +181,9 @@ std::vector<std::string> PromoService::IssuedUuids() const {
 PromoService::Endpoint PromoService::Classify(std::string_view path) {
     if (path == "/v3/privacyPolicy//")
         return Endpoint::Policy;
+    if (path.rfind("/images/", 0) == 0 && path.find('/', 8) == std::string_view::npos &&
+        path.size() > 8)
+        return Endpoint::Picture;
     if (path.rfind("/v3/l/", 0) != 0)
         return Endpoint::Other;
     std::vector<std::string> s = SegmentsOf(path.substr(6)); // game id, then the rest
@@ -212,6 +225,8 @@ const char* PromoService::NameOf(Endpoint endpoint) {
         return "watched ad";
     case Endpoint::Policy:
         return "privacy policy";
+    case Endpoint::Picture:
+        return "picture";
     case Endpoint::Other:
         break;
     }
@@ -230,6 +245,18 @@ std::string PromoService::NewUuid() {
     return id;
 }
 
+std::string PromoService::PictureBody(const std::string& fileName) {
+    std::lock_guard lock(pictureMutex_);
+    auto found = pictures_.find(fileName);
+    if (found != pictures_.end())
+        return found->second;
+    std::vector<std::uint8_t> png = PromoPicturePng(fileName);
+    std::string body(png.begin(), png.end());
+    if (!body.empty())
+        pictures_.emplace(fileName, body);
+    return body;
+}
+
 std::string PromoService::MadeBody(Endpoint endpoint) {
     using nlohmann::json;
     const std::string base = BaseUrl();
@@ -243,8 +270,11 @@ std::string PromoService::MadeBody(Endpoint endpoint) {
     case Endpoint::Access: {
         bool slide = options_.type == "slide";
         json urls = json::array();
-        for (int i = 0; i < (slide ? 3 : 1); ++i)
-            urls.push_back(base + "/images/cp_101_" + std::to_string(i) + ".png");
+        if (slide)
+            for (int i = 1; i <= 3; ++i)
+                urls.push_back(base + "/images/cp_101_slide_" + std::to_string(i) + ".png");
+        else
+            urls.push_back(base + "/images/cp_101_image.png");
         json badges = json::array();
         for (int id : {201, 202, 203})
             badges.push_back(

@@ -12,7 +12,9 @@
 //
 // Each install answer carries a new uuid. The access answer holds the promotion "cp" (image, or
 // three slides with Options::type "slide"), three badges, an interval and "extraData"; keys set
-// with SetAccessKeys (the force-update keys, for one) are merged into it.
+// with SetAccessKeys (the force-update keys, for one) are merged into it. The pictures the
+// answer names are served at "/images/<name>.png" (PromoArt.h), each under a name of its own:
+// "cp_101_image.png", "cp_101_slide_1.png" .. "cp_101_slide_3.png", "badge_201.png" ..
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -45,6 +47,7 @@ public:
         Purchase,
         WatchedAd,
         Policy,
+        Picture,
         Other
     };
 
@@ -96,6 +99,8 @@ private:
         bool hold = false;
     };
     std::string MadeBody(Endpoint endpoint);
+    // The encoded picture of a file name (made once), or empty for a name not served.
+    std::string PictureBody(const std::string& fileName);
     std::string NewUuid();
 
     Options options_;
@@ -114,6 +119,8 @@ private:
     std::vector<std::string> uuids_;
     std::function<void(const std::string&)> onRequest_;
     bool stopping_ = false;
+    std::mutex pictureMutex_;
+    std::map<std::string, std::string> pictures_;
     unsigned uuidCounter_ = 0;
 };
 

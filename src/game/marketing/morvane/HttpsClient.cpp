@@ -29,6 +29,28 @@ bool IsServiceAddress(const std::string& target) {
            target[host.size()] == '/';
 }
 
+bool IsSuccessStatus(const http::Response& response) {
+    return HttpsClient::isStatus200OK(response) ||
+           HttpsClient::isStatus301MovedPermanently(response) ||
+           HttpsClient::isStatus302MovedTemporarily(response);
+}
+
+// A transfer under way; dropping it (the routine ends early) cancels the GET.
+struct Transfer {
+    std::shared_ptr<http::PendingResponse> pending;
+    http::RequestHandle handle;
+};
+
+Transfer BeginTransfer(std::string target, std::size_t maxBodyBytes) {
+    auto& transport = engine::Driver::Current()->service<MorvaneTransport>();
+    Transfer transfer{std::make_shared<http::PendingResponse>(), {}};
+    http::Request request = http::Request::Get(std::move(target));
+    request.maxBodyBytes = maxBodyBytes;
+    transport.CountSent();
+    transfer.handle = transport.client().Send(std::move(request), transfer.pending->Receiver());
+    return transfer;
+}
+
 } // namespace
 
 MorvaneTransport::MorvaneTransport() = default;
@@ -38,6 +60,16 @@ http::Client& MorvaneTransport::client() {
     if (!client_)
         client_ = std::make_unique<http::Client>();
     return *client_;
+}
+
+void HttpsClient::onTextureResponseSuccess(engine::TexturePtr) {
+    if (onTextureResponse)
+        onTextureResponse(true);
+}
+
+void HttpsClient::onTextureResponseFail() {
+    if (onTextureResponse)
+        onTextureResponse(false);
 }
 
 void HttpsClient::onGETResponseSuccess() {
@@ -71,24 +103,17 @@ engine::Routine HttpsClient::getRoutine(std::string target, bool isResponseJson)
         onGETResponseFail();
         co_return;
     }
-    auto& transport = engine::Driver::Current()->service<MorvaneTransport>();
-    auto pending = std::make_shared<http::PendingResponse>();
-    http::Request request = http::Request::Get(std::move(target));
-    request.maxBodyBytes = kMaxJsonBytes;
-    transport.CountSent();
-    // Kept in the routine: ending it early (the object goes or is destroyed) cancels the GET.
-    http::RequestHandle handle = transport.client().Send(std::move(request), pending->Receiver());
-    while (!pending->Done())
+    Transfer transfer = BeginTransfer(std::move(target), kMaxJsonBytes);
+    while (!transfer.pending->Done())
         co_await engine::NextFrame{};
 
-    http::Response response = pending->Take();
+    http::Response response = transfer.pending->Take();
     if (isRequestError(response)) {
         Logger::error("Https GET request FAIL : " + response.error);
         onGETResponseFail();
         co_return;
     }
-    if (!isStatus200OK(response) && !isStatus301MovedPermanently(response) &&
-        !isStatus302MovedTemporarily(response)) {
+    if (!IsSuccessStatus(response)) {
         Logger::error("Https GET response FAIL " + getStatusCode(response).value_or(""));
         onGETResponseFail();
         co_return;
@@ -104,6 +129,36 @@ engine::Routine HttpsClient::getRoutine(std::string target, bool isResponseJson)
         co_return;
     }
     onGETResponseSuccess(json);
+}
+
+void HttpsClient::sendTextureRequest(const std::string& target) {
+    StartCoroutine(textureRoutine(target));
+}
+
+engine::Routine HttpsClient::textureRoutine(std::string target) {
+    if (!IsServiceAddress(target)) {
+        Logger::error("Https Texture request FAIL : the address is not on the marketing service");
+        onTextureResponseFail();
+        co_return;
+    }
+    Transfer transfer = BeginTransfer(std::move(target), kMaxPictureBytes);
+    while (!transfer.pending->Done())
+        co_await engine::NextFrame{};
+
+    http::Response response = transfer.pending->Take();
+    if (isRequestError(response)) {
+        Logger::error("Https Texture request FAIL : " + response.error);
+        onTextureResponseFail();
+        co_return;
+    }
+    auto texture = std::make_shared<engine::Texture2D>();
+    // A body that is no picture (an error page under a 200) would otherwise be shown and cached.
+    if (!IsSuccessStatus(response) || !texture->LoadImage(response.Bytes())) {
+        Logger::error("Https Texture response FAIL " + getStatusCode(response).value_or(""));
+        onTextureResponseFail();
+        co_return;
+    }
+    onTextureResponseSuccess(std::move(texture));
 }
 
 std::string HttpsClient::resolve(const std::string& path) {

@@ -11,7 +11,8 @@
 // redirect is followed), anything else, or no status, is a failure. A JSON request also needs
 // the body to be a JSON object of at most kMaxJsonBytes. Requests have no time-out and are
 // never retried; only addresses on the configured HOST are sent, and with no HOST a request
-// fails at once without a transfer.
+// fails at once without a transfer. The texture routine fetches a picture (at most
+// kMaxPictureBytes, also only on HOST) and decodes it; a body that is no picture is a failure.
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include <type_traits>
 
 #include "engine/Engine.h"
+#include "engine/render/Texture2D.h"
 
 namespace http {
 class Client;
@@ -32,18 +34,23 @@ namespace Morvane {
 class HttpsClient : public engine::Component {
 public:
     static constexpr std::size_t kMaxJsonBytes = 1 << 20;
+    static constexpr std::size_t kMaxPictureBytes = 8 << 20;
 
     std::function<void(bool)> onGETResponse;
     std::function<void(bool)> onTextureResponse;
     // The address of the GET in flight or last sent.
     std::string url;
 
+    virtual void onTextureResponseSuccess(engine::TexturePtr texture);
+    virtual void onTextureResponseFail();
     virtual void onGETResponseSuccess();
     virtual void onGETResponseSuccess(const nlohmann::json& json);
     virtual void onGETResponseFail();
 
     // Stores the address and starts the GET routine.
     void sendGETRequest(const std::string& target, bool isResponseJson);
+    // Starts the texture routine for that address; `url` is left as it is.
+    void sendTextureRequest(const std::string& target);
 
     static std::string resolve(const std::string& path);
     template <class T>
@@ -74,6 +81,7 @@ protected:
 
 private:
     engine::Routine getRoutine(std::string target, bool isResponseJson);
+    engine::Routine textureRoutine(std::string target);
 };
 
 // The HTTP client the SDK's requests share, one per Driver.

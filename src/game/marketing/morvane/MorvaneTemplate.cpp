@@ -90,6 +90,7 @@ MorvaneTemplateObjects BuildMorvaneTemplate() {
     parts.forceUpdate = views.forceUpdate;
     parts.root->privacyPopup = static_cast<engine::Component*>(views.privacyPopup);
     parts.root->forceUpdatePopup = static_cast<engine::Component*>(views.forceUpdate);
+    parts.promotion = BuildPromotionViews(under, parts.root, parts.session, parts.textureLifeCycle);
     session->AddComponent<InstallReferrerSource>()->requester = parts.referrerRequester;
     return parts;
 }

@@ -2,9 +2,11 @@
 // Builds the marketing SDK's object tree, rooted at "CrossPromotion" and kept across scene
 // loads: the root with its frame-rate control, "SessionLifeCycle" with the three start-up
 // requesters, "TextureLifeCycle", "Interstitial", the trackers, an empty "ThirdParties", the
-// policy's text loader and the SDK's canvas with the privacy and force-update pop-ups.
+// policy's text loader, the SDK's canvas with the privacy and force-update pop-ups, and the
+// promotion's canvas with its views (PromotionViewsLayout.h).
 // A second build in the same run destroys its own root (one SDK per run).
 #include "engine/Engine.h"
+#include "game/marketing/morvane/PromotionViewsLayout.h"
 
 namespace Morvane {
 
@@ -33,6 +35,7 @@ struct MorvaneTemplateObjects {
     engine::GameObject* thirdParties = nullptr;
     View::PrivacyPopup* privacyPopup = nullptr;
     View::ForceUpdate* forceUpdate = nullptr;
+    PromotionViews promotion;
 };
 
 MorvaneTemplateObjects BuildMorvaneTemplate();

@@ -43,16 +43,6 @@ protected:
     }
 };
 
-engine::RectTransform* RectOf(engine::GameObject* go) {
-    return static_cast<engine::RectTransform*>(go->transform());
-}
-
-engine::GameObject* Stretched(engine::Transform* parent, const char* name) {
-    engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent);
-    RectOf(go)->Stretch();
-    return go;
-}
-
 // A dimming backdrop that fades in with a colour tween.
 ColorTween* Backdrop(engine::Transform* parent) {
     engine::GameObject* go = Stretched(parent, "Background");
@@ -220,6 +210,16 @@ View::ForceUpdate* BuildForceUpdate(engine::Transform* canvas) {
 }
 
 } // namespace
+
+engine::RectTransform* RectOf(engine::GameObject* go) {
+    return static_cast<engine::RectTransform*>(go->transform());
+}
+
+engine::GameObject* Stretched(engine::Transform* parent, const char* name) {
+    engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent);
+    RectOf(go)->Stretch();
+    return go;
+}
 
 View::PrivacyButton* CreatePrivacyButton(engine::Transform* parent, engine::Vector2 anchor,
                                          engine::Vector2 pos, float size) {

@@ -2,6 +2,7 @@
 // The SDK template's interface: its own canvas (above the game's pop-ups and the loading cover,
 // below the rewarded-video panel) with the privacy pop-up and the force-update pop-up.
 #include "engine/Engine.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Morvane {
 
@@ -19,6 +20,10 @@ struct MorvaneViews {
 };
 
 inline constexpr int kMorvaneCanvasSortingOrder = 20000;
+
+// The SDK layouts' own helpers: an object's rect, and a child that fills its parent.
+engine::RectTransform* RectOf(engine::GameObject* go);
+engine::GameObject* Stretched(engine::Transform* parent, const char* name);
 
 // Builds the views under `root`; `thirdParties` is woken when the privacy step ends and
 // `textLoader` fetches the policy.

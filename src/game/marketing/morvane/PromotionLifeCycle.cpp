@@ -19,7 +19,11 @@ TextureLifeCycle::SubscribeStateChange(std::function<void(Status)> listener) {
 
 void TextureLifeCycle::load() {
     invokeFailAction_ = false;
-    restJob_ = static_cast<int>(PromotionData::crossPromotionData().resourceUrl.size());
+    const CrossPromotionData& cp = PromotionData::crossPromotionData();
+    restJob_ = static_cast<int>(cp.resourceUrl.size());
+    // The image view loads only the first picture: waiting for the others would never end.
+    if (cp.type == PromotionType::IMAGE && restJob_ > 1)
+        restJob_ = 1;
     if (restJob_ == 0) {
         // No image would ever report: fail now rather than wait for ever.
         Logger::error("The promotion has no resource URL.");

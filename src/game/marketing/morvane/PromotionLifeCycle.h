@@ -11,7 +11,8 @@ namespace Morvane {
 class CrossPromotion;
 
 // Counts the promotion's images as the views load them; reports all loaded or the first
-// failure once to `onAllTextureLoad`. A promotion without images fails at once.
+// failure once to `onAllTextureLoad`. A promotion without images fails at once; an IMAGE
+// promotion waits for its first picture only (the one its view shows).
 class TextureLifeCycle : public engine::Component {
 public:
     enum class Status { INIT = 0, LOAD = 1, LOAD_ALL = 2 };
@@ -22,6 +23,7 @@ public:
     Status state() const { return state_; }
     void setState(Status status);
     engine::SubscriptionId SubscribeStateChange(std::function<void(Status)> listener);
+    void UnsubscribeStateChange(engine::SubscriptionId id) { onStateChange_.Unsubscribe(id); }
     int restJob() const { return restJob_; }
 
     void load();

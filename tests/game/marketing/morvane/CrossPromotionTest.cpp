@@ -44,6 +44,8 @@ public:
             "Lobby", [](engine::Scene) {}, 2);
         sdk = BuildMorvaneTemplate();
         ASSERT_NE(sdk.root, nullptr);
+        // The promotion's views would load and report the images themselves.
+        engine::Destroy(sdk.promotion.canvas);
         driver.Step(1.0 / 60);
         engine::SceneManager::LoadScene("LogIn");
         driver.Step(1.0 / 60);
@@ -52,12 +54,12 @@ public:
         sdk.root->onClose = [this] { ++closes; };
         sdk.uuidLoader->setUUID();
     }
-    void Load(int images) {
+    void Load(int images, const char* type = "image") {
         nlohmann::json urls = nlohmann::json::array();
         for (int i = 0; i < images; ++i)
             urls.push_back("https://cdn/cp_" + std::to_string(i) + ".png");
         PromotionData::setData(
-            {{"cp", {{"gameId", 101}, {"type", "image"}, {"resourceUrls", urls}, {"rid", 3}}}});
+            {{"cp", {{"gameId", 101}, {"type", type}, {"resourceUrls", urls}, {"rid", 3}}}});
         sdk.root->onPromotionDataLoad(true);
     }
 };
@@ -65,18 +67,25 @@ public:
 TEST_F(CrossPromotionTest, TwoQueuedShowsGiveOneShowAndOneExpose) {
     CrossPromotion::addShowAdsToQueue();
     CrossPromotion::addShowAdsToQueue();
-    Load(2);
+    Load(2, "slide");
     EXPECT_EQ(sdk.textureLifeCycle->state(), TextureLifeCycle::Status::LOAD);
     sdk.textureLifeCycle->onEachTextureLoad(true);
-    EXPECT_EQ(sdk.root->state(), Status::INIT);
+    EXPECT_EQ(sdk.root->state(), Status::INIT) << "a slide row waits for every picture";
     sdk.textureLifeCycle->onEachTextureLoad(true);
     EXPECT_EQ(states, (std::vector<Status>{Status::LOAD_SUCCESS, Status::SHOW}));
     EXPECT_EQ(shows, 1);
     ASSERT_TRUE(StepUntil([&] { return promo.Requests().size() == 1; }));
     driver.Run(10, 1.0 / 60);
-    EXPECT_EQ(promo.Requests(), (std::vector<std::string>{Prefix() + "u1/e/i/101?rid=3"}));
+    EXPECT_EQ(promo.Requests(), (std::vector<std::string>{Prefix() + "u1/e/s/101?rid=3"}));
     ASSERT_NE(sdk.root->sceneChecker(), nullptr);
     EXPECT_EQ(sdk.root->sceneChecker()->levelOfCallShow, 1) << "the show was asked for in LogIn";
+}
+
+TEST_F(CrossPromotionTest, AnImagePromotionWaitsForItsFirstPictureOnly) {
+    Load(2);
+    EXPECT_EQ(sdk.textureLifeCycle->restJob(), 1);
+    sdk.textureLifeCycle->onEachTextureLoad(true);
+    EXPECT_EQ(sdk.root->state(), Status::LOAD_SUCCESS) << "its view shows one picture";
 }
 
 TEST_F(CrossPromotionTest, ALoadedPromotionWaitsForAShowAndHideBeforeItIsFinal) {

@@ -28,6 +28,8 @@ public:
         MorvaneFixture::SetUp();
         sdk = BuildMorvaneTemplate();
         ASSERT_NE(sdk.root, nullptr);
+        // Only the start-up's own requests: the promotion's views would fetch its pictures.
+        engine::Destroy(sdk.promotion.canvas);
         driver.Step(1.0 / 60); // started
         sdk.session->SubscribeStateChange([this](Status s) { states.push_back(s); });
     }
