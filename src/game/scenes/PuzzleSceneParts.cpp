@@ -5,11 +5,11 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/UiBuild.h"
+#include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/puzzle/modes/camera/S_CameraController.h"
 
 namespace PuzzleSceneParts {
