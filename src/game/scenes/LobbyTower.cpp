@@ -105,7 +105,7 @@ GameObject* BuildDustPuff() {
     return root;
 }
 
-engine::Camera* BuildTowerCamera(engine::Transform* world) {
+engine::Camera* BuildTowerCamera(engine::Transform* world, O_Tower* tower) {
     GameObject* rig = GameObject::Create("TowerCameraRig", world);
     rig->transform()->SetPosition({0, kRigHeight, 0});
     rig->transform()->SetEulerAngles({0, 225, 0});
@@ -136,6 +136,12 @@ engine::Camera* BuildTowerCamera(engine::Transform* world) {
     pinch->isTowerCamera = true;
     pinch->Camera = cam;
     pinch->Use = engine::FingerFilter{true, false, 0};
+    // A demolished tower has one floor again: the camera comes down to it.
+    engine::Ref<O_CameraDrag> dragRef = drag;
+    tower->onTowerCleared = [dragRef] {
+        if (O_CameraDrag* d = dragRef.get())
+            d->SetMaxCameraPosY(1);
+    };
     auto* show = pivot->AddComponent<O_Camera_ShowTower>();
     show->cameraObject = camObject;
     show->cameraDrag = drag;
@@ -340,7 +346,7 @@ LobbyTower Build(engine::Transform* lobbyRoot) {
     tower->swipeRight = Swipe(world->transform(), "TowerSwipeRight", 0, tower, false);
     parts.itemCreate->tower = tower;
 
-    BuildTowerCamera(world->transform());
+    BuildTowerCamera(world->transform(), tower);
     BuildEditRoomCamera(world->transform(), parts.inputState);
     BuildInterface(lobbyRoot, parts);
     return parts;

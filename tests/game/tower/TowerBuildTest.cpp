@@ -296,6 +296,12 @@ TEST_F(TowerBuild, DemolitionRefundsHalfTheCoinPriceAndLeavesOneEmptyFloor) {
     auto* pop = engine::FindObjectOfType<UI_PopUp_TowerClear>(true);
     EXPECT_EQ(pop->coinAmountText->text, "12000");
     EXPECT_FLOAT_EQ(pop->topDeco->localScale().x, 1);
+    // The camera stands high over the two floors.
+    auto* drag = engine::FindObjectOfType<O_CameraDrag>(true);
+    EXPECT_FLOAT_EQ(drag->maxCameraPosY, 105);
+    engine::Vector3 high = drag->transform()->position();
+    high.y = 104;
+    drag->transform()->SetPosition(high);
     ASSERT_TRUE(w.Tap("Canvas/Lobby/PopUps/TowerClear/Panel/ConfirmButton"));
     ASSERT_TRUE(w.Settle());
     w.Seconds(0.5);
@@ -309,6 +315,8 @@ TEST_F(TowerBuild, DemolitionRefundsHalfTheCoinPriceAndLeavesOneEmptyFloor) {
               (std::vector<LobbyTowerWorld::ShownIcon>{
                   {UI_TowerEditIcon::ButtonType::TowerAddInGround, {0, 0}, true}}));
     EXPECT_EQ(ReadUser("building"), (Json{{"f0", {{"floorNumber", 0}}}}));
+    EXPECT_FLOAT_EQ(drag->maxCameraPosY, 90) << "the camera's range follows the one floor left";
+    EXPECT_NEAR(drag->transform()->position().y, 90, 1e-3f);
 
     // With no room left the button only says so.
     w.Seconds(0.5);

@@ -65,13 +65,13 @@ UI_PopUp_TowerClear* UI_PopUp_TowerClear::Create(engine::Transform* parent) {
     auto frame =
         ui_build::BuildPopUpFrame("TowerClear", parent, kCard, Translate::Text("건물철거"));
     engine::Transform* panel = frame.panel->transform();
-    engine::Image* deco = ui_build::Picture(panel, "TopDeco", "Glyph_Hammer", {150, 150}, {0, 330});
+    engine::Image* deco = ui_build::Picture(panel, "TopDeco", "Glyph_Hammer", {110, 110}, {0, 185});
     deco->color = ui_build::kTextColor;
-    ui_build::Label(panel, "ContentText", Translate::Text("건물철거확인텍스트"), 46, {740, 170},
-                    {0, 90});
-    ui_build::Picture(panel, "CoinIcon", "Icon_Coin", {80, 80}, {-110, -40});
+    ui_build::Label(panel, "ContentText", Translate::Text("건물철거확인텍스트"), 46, {740, 150},
+                    {0, 50});
+    ui_build::Picture(panel, "CoinIcon", "Icon_Coin", {80, 80}, {-110, -65});
     engine::Text* amount =
-        ui_build::Bold(ui_build::Label(panel, "CoinAmountText", "0", 60, {300, 90}, {50, -40}));
+        ui_build::Bold(ui_build::Label(panel, "CoinAmountText", "0", 60, {300, 90}, {50, -65}));
     engine::Button* confirm = ui_build::AddButton(frame.panel, "ConfirmButton", "Button_Red",
                                                   {380, 130}, {0, 110}, Translate::Text("철거"));
     engine::Button* close = ui_build::AddCloseButton(frame.panel);

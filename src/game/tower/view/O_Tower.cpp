@@ -318,6 +318,8 @@ void O_Tower::TowerClear(Callback callback, Callback failedCallback) {
             t->ClearFloors();
             if (const TowerData* fresh = RecordTower())
                 t->Init(*fresh);
+            if (t->onTowerCleared)
+                t->onTowerCleared();
             if (callback)
                 callback();
             t->ActiveTowerIcon();

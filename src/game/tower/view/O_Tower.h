@@ -49,6 +49,7 @@ public:
     engine::Ref<S_InputStateController> inputState;
     RoomLinks roomLinks;                                  // for the rooms of every floor
     std::function<void(engine::Vector2)> onClickEditWall; // a repair or add icon was tapped
+    std::function<void()> onTowerCleared; // after a saved demolition, the tower rebuilt empty
 
     bool IsRotating() const { return isRotating_; }
     TowerEditType GetTowerEditType() const { return towerEditType_; }
