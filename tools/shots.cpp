@@ -13,7 +13,9 @@
 // the EU: the promotion over the login (the slide row dragged onto its middle slide), then the
 // lobby with its badge.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --stage | --promotion image|slide]
+// With --tower it walks the lobby's tower instead ("12-lobby-tower" to "21-after-demolition").
+//
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --stage | --promotion image|slide | --tower]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -44,14 +46,17 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UiActions.h"
 #include "game/art/GameArt.h"
+#include "game/backend/M_FirebaseManager.h"
 #include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/core/S_PopUpController.h"
+#include "game/lobby/S_LobbyUIController.h"
 #include "game/login/S_LogInUIController.h"
 #include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
+#include "game/player/RecordWriter.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/puzzle/modes/once/S_FlowController_OnceGame.h"
 #include "game/puzzle/modes/once/Tmp_ItemSetting.h"
@@ -60,6 +65,10 @@
 #include "game/puzzle/modes/stage/S_UIController_MainGame.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/RoomGalleryScene.h"
+#include "game/tower/records/TowerData.h"
+#include "game/tower/view/O_Floor.h"
+#include "game/tower/view/O_Tower.h"
+#include "game/tower/view/UI_TowerEditIcon.h"
 #include "server/Server.h"
 #include "services/device/AndroidBridge.h"
 #include "support/bot/OnceGameBot.h"
@@ -535,6 +544,123 @@ bool RunPromotion(Walk& walk, bool slide) {
     return true;
 }
 
+// The lobby's tower: a new player's lot, the structure edit, the wall preview, "CreateRoom" and
+// the first room; then a six-floor tower of model rooms staged through record writes: in
+// structure edit, turning, turned, "TowerClear" and after the demolition.
+bool LobbyStarted() {
+    auto* lobby = S_LobbyUIController::Instance();
+    return InScene("Lobby") && lobby && lobby->IsStartSequenceDone();
+}
+
+bool Saved(Walk& walk) {
+    return walk.Until([] {
+        M_FirebaseManager* facade = M_FirebaseManager::Instance();
+        return facade && facade->InFlightBatchCount() == 0 &&
+               RecordWriter::WaitingChangeCount() == 0;
+    });
+}
+
+// Taps the icon offering a place.
+bool TapTowerIcon(engine::Vector2 grid) {
+    O_Tower* tower = O_Tower::Instance();
+    if (!tower)
+        return false;
+    for (auto& [n, floor] : tower->floorList)
+        for (UI_TowerEditIcon* icon : {floor->towerEditIcon.get(), floor->towerAddIcon.get()})
+            if (icon && icon->grid == grid) {
+                engine::Image* image = icon->buttonType == UI_TowerEditIcon::ButtonType::TowerEdit
+                                           ? icon->repaireIconImage.get()
+                                           : icon->addIconImage.get();
+                return engine::ui::TapAt(
+                    engine::ui::CenterOf(image->GetComponent<engine::RectTransform>()));
+            }
+    return false;
+}
+
+bool RunTower(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::MainGamePlay);
+    login()->ClickSignInAnonymously();
+    if (!walk.Until(&LobbyStarted))
+        return Fail("the lobby never started");
+    C_AssetData* assets = M_DataManager::CurrentAssets();
+    assets->UpdateAssetAmount(AssetType::Heart, SecureInt(3), false, nullptr, true);
+    assets->UpdateAssetAmount(AssetType::Coin, SecureInt(30000), false, nullptr, true);
+    if (!Saved(walk))
+        return Fail("the starting coins were not saved");
+    if (auto* bus = VarnelLibrary::EventSystem::EventManager::Instance()) {
+        bus->PostNotification<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(nullptr, AssetType::Heart);
+        bus->PostNotification<EVENT_TYPE::UPDATE_ASSET_AMOUNT>(nullptr, AssetType::Coin);
+    }
+    walk.Advance(2);
+    walk.Shot("12-lobby-tower");
+    if (!engine::ui::TapButton("EditStructureButton"))
+        return Fail("no structure edit button");
+    walk.Advance(1);
+    walk.Shot("13-edit-structure");
+    if (!TapTowerIcon({0, 0}))
+        return Fail("no add icon on the ground");
+    walk.Advance(0.8);
+    if (!engine::ui::TapButton("Wall_LeftBottom"))
+        return Fail("no LeftBottom layout");
+    walk.Advance(0.3);
+    walk.Shot("14-wall-preview");
+    walk.Advance(0.5);
+    if (!engine::ui::TapButton("EditWallCompleteButton"))
+        return Fail("no done button in the wall edit");
+    walk.Advance(0.5);
+    walk.Shot("15-createroom");
+    if (!engine::ui::TapButton("Canvas/Lobby/PopUps/CreateRoom/Panel/ConfirmButton"))
+        return Fail("no confirm button on CreateRoom");
+    if (!Saved(walk))
+        return Fail("the room was not saved");
+    walk.Advance(0.4);
+    walk.Shot("16-room-built");
+
+    // Six floors of model rooms, written straight to the record, then the lobby anew.
+    C_DBUser* user = M_DataManager::CurrentUser();
+    M_DataManager* data = M_DataManager::Instance();
+    std::vector<const C_ModelRoomData*> models;
+    for (const auto& [id, model] : data->modelRoomList)
+        models.push_back(&model);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 4; ++x) {
+            user->towerData->UpdateTowerData(models[(y * 4 + x) % models.size()]->ToRoomData(
+                                                 {static_cast<float>(x), static_cast<float>(y)}),
+                                             nullptr, true);
+            if (!Saved(walk))
+                return Fail("a staged room was not saved");
+        }
+    engine::SceneManager::LoadScene("Lobby");
+    if (!walk.Until(&LobbyStarted))
+        return Fail("the lobby never came back");
+    walk.Advance(3);
+    if (!engine::ui::TapButton("EditStructureButton"))
+        return Fail("no structure edit button");
+    walk.Advance(1);
+    walk.Shot("17-tower");
+    if (!engine::ui::TapButton("RotateRightArrow"))
+        return Fail("no turn arrow");
+    walk.Advance(0.25);
+    walk.Shot("18-tower-turning");
+    walk.Advance(1);
+    walk.Shot("19-tower-turned");
+    if (!engine::ui::TapButton("TowerClearButton"))
+        return Fail("no tower-clear button");
+    walk.Advance(0.8);
+    walk.Shot("20-towerclear");
+    if (!engine::ui::TapButton("Canvas/Lobby/PopUps/TowerClear/Panel/ConfirmButton"))
+        return Fail("no confirm button on TowerClear");
+    if (!Saved(walk))
+        return Fail("the demolition was not saved");
+    walk.Advance(1);
+    walk.Shot("21-after-demolition");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -553,6 +679,7 @@ int main(int argc, char** argv) {
     bool privacy = false;
     bool stage = false;
     std::string promotion; // "image" or "slide" with --promotion
+    bool tower = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
@@ -568,6 +695,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "poptower-shots: --promotion takes image or slide\n");
                 return 2;
             }
+            continue;
+        }
+        if (std::string(argv[i]) == "--tower") {
+            tower = true;
             continue;
         }
         args.push_back("--size");
@@ -642,6 +773,8 @@ int main(int argc, char** argv) {
             code = RunStage(walk) ? 0 : 1;
         else if (!promotion.empty())
             code = RunPromotion(walk, promotion == "slide") ? 0 : 1;
+        else if (tower)
+            code = RunTower(walk) ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

@@ -146,4 +146,14 @@ Ray Camera::ScreenPointToRay(Vector2 screen) const {
     return ViewportPointToRay({vp.x, vp.y});
 }
 
+Color Camera::ClearColorAt(float fromBottom) const {
+    if (clearFlags != ClearFlags::Sky)
+        return backgroundColor.WithAlpha(1);
+    const float t = Mathf::Clamp01(fromBottom);
+    const Color top = skyMaterial ? skyMaterial->GetColor("_Color1") : skyTopColor;
+    const Color bottom = skyMaterial ? skyMaterial->GetColor("_Color2") : skyBottomColor;
+    return Color(bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
+                 bottom.b + (top.b - bottom.b) * t, 1);
+}
+
 } // namespace engine

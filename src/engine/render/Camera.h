@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Math.h"
+#include "engine/render/Material.h"
 
 #include <vector>
 
@@ -40,7 +41,10 @@ private:
 
 class Camera : public Component {
 public:
-    enum class ClearFlags { SolidColor, Depth, Nothing };
+    // Sky: a vertical gradient from the sky colour at the viewport's bottom row to the one at
+    // its top, opaque like SolidColor: skyMaterial's "_Color2" and "_Color1" when it is set
+    // (the weather changes them), else skyBottomColor and skyTopColor.
+    enum class ClearFlags { SolidColor, Depth, Nothing, Sky };
 
     bool orthographic = true;
     float orthographicSize = 5;
@@ -52,6 +56,18 @@ public:
     int cullingMask = -1;  // layers drawn
     ClearFlags clearFlags = ClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    Color skyTopColor{0.35f, 0.6f, 0.95f, 1};
+    Color skyBottomColor{0.8f, 0.9f, 1, 1};
+    MaterialPtr skyMaterial;
+    // The whole screen goes black (colour and depth) before this camera's pass, so the bars
+    // outside a letterboxed viewport stay black.
+    bool clearScreenBeforePass = false;
+
+    // The clear colour of a pixel row `fromBottom` (0 at the bottom row, 1 at the top).
+    Color ClearColorAt(float fromBottom) const;
+    bool ClearsOpaque() const {
+        return clearFlags == ClearFlags::SolidColor || clearFlags == ClearFlags::Sky;
+    }
 
     // The first enabled camera on an active object tagged "MainCamera"; null when none.
     static Camera* main();

@@ -366,10 +366,17 @@ void MeshRaster::Render(const Camera& cam, MeshFrame& f, std::vector<RenderItem>
     f.width = std::max(0, static_cast<int>(std::lround(f.pixelRect.width)));
     f.height = std::max(0, static_cast<int>(std::lround(f.pixelRect.height)));
     const std::size_t n = static_cast<std::size_t>(f.width) * f.height;
-    const Color clear = cam.clearFlags == Camera::ClearFlags::SolidColor
-                            ? cam.backgroundColor.WithAlpha(1)
-                            : Color::clear();
-    f.color.assign(n, Pack(clear));
+    if (cam.clearFlags == Camera::ClearFlags::Sky) {
+        f.color.resize(n);
+        for (int y = 0; y < f.height; ++y) {
+            const float up = f.height > 1 ? 1.0f - static_cast<float>(y) / (f.height - 1) : 0.0f;
+            const std::uint32_t c = Pack(cam.ClearColorAt(up));
+            std::fill_n(f.color.begin() + static_cast<std::ptrdiff_t>(y) * f.width, f.width, c);
+        }
+    } else {
+        const Color clear = cam.ClearsOpaque() ? cam.backgroundColor.WithAlpha(1) : Color::clear();
+        f.color.assign(n, Pack(clear));
+    }
     f.depth.assign(n, kFar);
     f.id.assign(n, 0);
     f.objects.clear();

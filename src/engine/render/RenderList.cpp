@@ -154,6 +154,9 @@ void RenderList::Build(std::vector<CameraPass>& passes) {
         pass.pixelRect = cam->pixelRect();
         pass.clearFlags = cam->clearFlags;
         pass.clearColor = cam->backgroundColor;
+        pass.clearScreen = cam->clearScreenBeforePass;
+        pass.skyTop = cam->ClearColorAt(1);
+        pass.skyBottom = cam->ClearColorAt(0);
         for (Renderer* r : renderers) {
             if (!r->enabled() || !cam->SeesLayer(r->gameObject()->layer()))
                 continue;

@@ -43,6 +43,8 @@ struct CameraPass {
     Rect pixelRect;
     Camera::ClearFlags clearFlags = Camera::ClearFlags::SolidColor;
     Color clearColor;
+    Color skyTop, skyBottom;  // the gradient of a Sky clear
+    bool clearScreen = false; // the whole screen goes black first
     std::vector<RenderItem> items;
     std::shared_ptr<MeshFrame> meshFrame; // null for a camera without meshes
 };

@@ -154,20 +154,44 @@ void Painter::DrawMeshFrame(std::size_t slot, const MeshFrame& frame, bool opaqu
     SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
 }
 
+void Painter::FillScreenRect(const Rect& rect, Color color) {
+    const SDL_Color c = ToSdl(color.WithAlpha(1));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    const Vector2 a = ToOutput({rect.xMin(), rect.yMax()});
+    const Vector2 b = ToOutput({rect.xMax(), rect.yMin()});
+    const SDL_FRect r{a.x, a.y, b.x - a.x, b.y - a.y};
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void Painter::DrawPass(std::size_t slot, const CameraPass& pass) {
-    SetClip(&pass.pixelRect);
-    if (pass.clearFlags == Camera::ClearFlags::SolidColor) {
-        const SDL_Color c = ToSdl(pass.clearColor.WithAlpha(1));
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-        const Vector2 a = ToOutput({pass.pixelRect.xMin(), pass.pixelRect.yMax()});
-        const Vector2 b = ToOutput({pass.pixelRect.xMax(), pass.pixelRect.yMin()});
-        const SDL_FRect r{a.x, a.y, b.x - a.x, b.y - a.y};
-        SDL_RenderFillRectF(renderer_, &r);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (pass.clearScreen) {
+        SetClip(nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
     }
+    SetClip(&pass.pixelRect);
+    const bool opaque = pass.clearFlags == Camera::ClearFlags::SolidColor ||
+                        pass.clearFlags == Camera::ClearFlags::Sky;
     if (pass.meshFrame) {
-        DrawMeshFrame(slot, *pass.meshFrame, pass.clearFlags == Camera::ClearFlags::SolidColor);
+        // The 3D pass carries its own clear, sky rows included.
+        if (opaque && pass.meshFrame->width == 0)
+            FillScreenRect(pass.pixelRect, pass.clearColor);
+        DrawMeshFrame(slot, *pass.meshFrame, opaque);
+    } else if (pass.clearFlags == Camera::ClearFlags::SolidColor) {
+        FillScreenRect(pass.pixelRect, pass.clearColor);
+    } else if (pass.clearFlags == Camera::ClearFlags::Sky) {
+        constexpr int kBands = 48; // fine enough that the steps do not show
+        const Rect& r = pass.pixelRect;
+        for (int i = 0; i < kBands; ++i) {
+            const float t = (i + 0.5f) / kBands;
+            const Color c(pass.skyBottom.r + (pass.skyTop.r - pass.skyBottom.r) * t,
+                          pass.skyBottom.g + (pass.skyTop.g - pass.skyBottom.g) * t,
+                          pass.skyBottom.b + (pass.skyTop.b - pass.skyBottom.b) * t, 1);
+            FillScreenRect(Rect(r.x, r.y + r.height * i / kBands, r.width, r.height / kBands + 1),
+                           c);
+        }
     }
     for (const RenderItem& item : pass.items) {
         switch (item.kind) {

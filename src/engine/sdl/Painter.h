@@ -49,6 +49,7 @@ private:
     std::array<Vector2, 4> ToOutput(const std::array<Vector2, 4>& corners) const;
     void SetClip(const Rect* screenClip);
     void DrawPass(std::size_t slot, const CameraPass& pass);
+    void FillScreenRect(const Rect& rect, Color color);
     // A mesh pass's picture as one streaming texture (one per pass slot, kept between frames).
     void DrawMeshFrame(std::size_t slot, const MeshFrame& frame, bool opaque);
     void DrawUi(const UiDrawItem& item, const Caret& caret);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace art {
 namespace {
@@ -646,6 +647,43 @@ void VipIcon(Raster& r) {
     Crown(r, V(50, 50), 0.62f);
 }
 
+// A round plate with a glyph on it, one picture so that it fades as one: the tower edit's
+// floating icons.
+void PlateIcon(Raster& r, const Rgba& plate, std::string_view glyph) {
+    Outlined(r, Circle(V(50, 50), 44), plate, plate.Darker(0.65f), 4.0f);
+    const Shape g = GlyphShape(glyph);
+    constexpr float k = 0.6f;
+    const Shape small = [g](Vec2f p) { return g(V(50 + (p.x - 50) / k, 50 + (p.y - 50) / k)) * k; };
+    r.Fill(small, pal::White);
+}
+
+// A wall layout as seen from the room's open corner: the floor a rhombus, the left and right
+// walls rising from its back edges; a closed block is a solid cube, a bare lot a dashed floor.
+void WallLayoutIcon(Raster& r, bool left, bool right, bool bottom, bool closed, bool bare) {
+    const Vec2f back = V(50, 48), west = V(12, 64), front = V(50, 82), east = V(88, 64);
+    auto up = [](Vec2f p) { return V(p.x, p.y - 36); };
+    const Shape floor = Polygon({back, west, front, east});
+    const Rgba wall = pal::Cream.Darker(0.92f), line = pal::WoodDark;
+    if (closed) {
+        Outlined(r, Polygon({west, front, up(front), up(west)}), pal::Sand.Darker(0.85f), line);
+        Outlined(r, Polygon({front, east, up(east), up(front)}), pal::Sand.Darker(0.7f), line);
+        Outlined(r, Polygon({up(back), up(west), up(front), up(east)}), pal::Sand, line);
+        return;
+    }
+    if (bare) {
+        r.Fill(floor, pal::Leaf.Alpha(0.35f));
+        r.Stroke(floor, 2.0f, pal::Slate.Alpha(0.7f));
+        return;
+    }
+    r.Stroke(floor, 2.0f, pal::Slate.Alpha(0.45f));
+    if (bottom)
+        Outlined(r, floor, pal::Wood, line);
+    if (left)
+        Outlined(r, Polygon({back, west, up(west), up(back)}), wall, line);
+    if (right)
+        Outlined(r, Polygon({back, east, up(east), up(back)}), wall.Darker(0.9f), line);
+}
+
 void ArrowDown(Raster& r) {
     const Shape arrow = Offset(
         Polygon({V(36, 10), V(64, 10), V(64, 48), V(82, 48), V(50, 86), V(18, 48), V(36, 48)}), 3);
@@ -1145,6 +1183,28 @@ const Book& TheBook() {
         icon("Icon_Settings", SettingsIcon);
         icon("Icon_Vip", VipIcon);
         icon("Icon_ArrowDown", ArrowDown);
+        icon("Tower_Repair", [](Raster& r) { PlateIcon(r, pal::Orange, "Hammer"); });
+        icon("Tower_Add", [](Raster& r) { PlateIcon(r, pal::Green, "Plus"); });
+        icon("Tower_Furnish", [](Raster& r) { PlateIcon(r, pal::Blue, "Sofa"); });
+        icon("Tower_ModelRoom", [](Raster& r) { PlateIcon(r, pal::Purple, "Home"); });
+        // The structure edit's layout pictures, named by the layout ("Wall_LeftBottom").
+        const std::array<std::tuple<const char*, bool, bool, bool, bool, bool>, 9> layouts = {{
+            {"Left", true, false, false, false, false},
+            {"Right", false, true, false, false, false},
+            {"Bottom", false, false, true, false, false},
+            {"LeftRight", true, true, false, false, false},
+            {"LeftBottom", true, false, true, false, false},
+            {"RightBottom", false, true, true, false, false},
+            {"AllPossible", true, true, true, false, false},
+            {"AllImpossible", false, false, false, true, false},
+            {"EmptyWall", false, false, false, false, true},
+        }};
+        for (const auto& [name, l, rt, bt, closed, bare] : layouts) {
+            icon(std::string("Wall_") + name,
+                 [l = l, rt = rt, bt = bt, closed = closed, bare = bare](Raster& r) {
+                     WallLayoutIcon(r, l, rt, bt, closed, bare);
+                 });
+        }
         icon("Tutorial_Hand", Hand);
 
         icon("Item_Destroy1Block", ItemHammer);

@@ -252,6 +252,7 @@ void S_LobbyUIController::OnDestroy() {
 }
 
 engine::Routine S_LobbyUIController::StartCor() {
+    ControlActiveRotateArrow(false);
     if (auto* core = FirebaseCoreManager::Instance()) {
         if (auto* db = core->DBManager(); db && !VarList::GetUid().empty()) {
             listening_ = true;

@@ -20,7 +20,10 @@
 #include "game/core/data/OrderedTable.h"
 #include "game/lobby/ILobbyRecord.h"
 
+class S_InputStateController;
 class UI_AssetPanel;
+class UI_MainPanel;
+class UI_WallEditPanel;
 
 // The lobby's scene controller: its start sequence (the duplicate-login watch, the resume
 // of an unfinished game, the name entry, the asset bar's fade-in, the rating prompt), the
@@ -40,6 +43,11 @@ public:
     engine::Ref<engine::GameObject> roomEditFadeImage;
     engine::Ref<engine::GameObject> tutorialCanvas;
     engine::Ref<engine::GameObject> possibleAchievementRewardAlarm;
+    // The tower edit (S_LobbyUIControllerTowerEdit.cpp).
+    engine::Ref<engine::Image> rotateRightArrow, rotateLeftArrow;
+    engine::Ref<UI_MainPanel> mainPanel;
+    engine::Ref<UI_WallEditPanel> wallEditPanel;
+    engine::Ref<S_InputStateController> inputState;
 
     // Whether a reward can be taken now: an achievement (a daily one only when it is in
     // today's set) whose progress has reached its current step, or a best-score milestone
@@ -60,6 +68,9 @@ public:
     void ClickLinkAuth();
     void LinkAuth();
     void ActivePurchaseFailPopUp();
+    // A repair or add icon: wall-layout editing of the place.
+    void ClickEditWall(engine::Vector2 grid);
+    void ControlActiveRotateArrow(bool isActive);
 
     bool IsStartSequenceDone() const { return startDone_; }
 

@@ -16,6 +16,7 @@
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
 #include "game/puzzle/modes/start/UI_PopUp_QuestStart.h"
+#include "game/scenes/LobbyTower.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
 
@@ -48,21 +49,8 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     root->AddComponent<engine::RectTransform>()->Stretch();
     root->SetActive(false);
 
-    engine::GameObject* sky = engine::GameObject::Create("Sky", root->transform());
-    sky->AddComponent<engine::RectTransform>()->Stretch();
-    AddImage(sky, "Shape_White", engine::Color(0.53f, 0.78f, 0.96f, 1));
-    engine::GameObject* sun = engine::GameObject::Create("Sun", root->transform());
-    Place(sun, {0.8f, 0.8f}, {200, 200}, {0, 0});
-    AddImage(sun, "Sky_Sun", kWhite);
-    engine::GameObject* cloud = engine::GameObject::Create("Cloud", root->transform());
-    Place(cloud, {0.25f, 0.7f}, {300, 180}, {0, 0});
-    AddImage(cloud, "Sky_Cloud", kWhite);
-    engine::GameObject* ground = engine::GameObject::Create("Ground", root->transform());
-    auto* groundRect = ground->AddComponent<engine::RectTransform>();
-    groundRect->SetAnchors({0, 0}, {1, 0});
-    groundRect->SetSizeDelta({0, 520});
-    groundRect->SetAnchoredPosition({0, 260});
-    AddImage(ground, "Tower_Ground", kWhite, true);
+    // The tower in 3D behind the interface; its icons, arrows and edit panels below the bar.
+    LobbyTower tower = lobby_tower::Build(root->transform());
 
     // The asset bar.
     engine::GameObject* assetBack = engine::GameObject::Create("AssetBackImage", root->transform());
@@ -127,6 +115,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_MainStart* mainStart = UI_PopUp_MainStart::Create(popUps->transform());
     UI_PopUp_QuestStart* questStart = UI_PopUp_QuestStart::Create(popUps->transform());
     UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
+    lobby_tower::AddPopUps(tower, popUps->transform());
     UI_PopUp_Assetless* assetless = UI_PopUp_Assetless::Create(popUps->transform());
     UI_PopUp_SimpleNotice::Create(popUps->transform());
     UI_PopUp_ButtonNotice::Create(popUps->transform());
@@ -161,7 +150,9 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     assetless->goStore = goStore;
     root->SetActive(true);
     // Flying reward icons draw above the lobby and land on the bar's slots.
-    buyHeart->assetGainShow.Set(S_AssetGainShowController::Create(canvas, *assetBar));
+    S_AssetGainShowController* gainShow = S_AssetGainShowController::Create(canvas, *assetBar);
+    buyHeart->assetGainShow.Set(gainShow);
+    lobby_tower::Link(tower, c, gainShow, start, quest);
     S_LoadingPanelController::Create(canvas);
     return c;
 }

@@ -28,7 +28,7 @@ constexpr float kSpacing = 40; // between the rooms laid out in the scene
 const Vector3 kRoomCentre{7.5f, 5.5f, 7.5f};
 
 // The managers a room needs; a gallery started on its own makes them.
-void EnsureManagers() {
+RoomLinks EnsureManagers() {
     engine::MeshLayers::Register();
     GameObject* managers = GameObject::Create("RoomGalleryManagers");
     if (!VarnelLibrary::EventSystem::EventManager::Instance())
@@ -37,10 +37,12 @@ void EnsureManagers() {
         TowerModels::RegisterAll();
         managers->AddComponent<M_DataManager>();
     }
-    managers->AddComponent<S_ProjectorController>();
-    managers->AddComponent<S_ItemCreateController>();
-    managers->AddComponent<S_ItemMoveController>();
-    managers->AddComponent<S_InputStateController>();
+    RoomLinks links{managers->AddComponent<S_ProjectorController>(),
+                    managers->AddComponent<S_ItemCreateController>(),
+                    managers->AddComponent<S_ItemMoveController>(),
+                    managers->AddComponent<S_InputStateController>()};
+    links.itemMove->inputStateController = links.inputState;
+    return links;
 }
 
 // A brand's pieces laid out in an AllPossible room: floor pieces in rows on the floor, wall
@@ -84,6 +86,7 @@ RoomData BrandRoom(BrandType brand) {
 O_GridController* AddRoom(RoomGallery* g, Vector3 at, const RoomData& data, bool edit = false) {
     O_GridController* room = RoomTemplate::Build(edit)->GetComponent<O_GridController>();
     room->transform()->SetPosition(at);
+    room->links = g->links;
     room->Init(data, true, nullptr);
     g->rooms.emplace_back(room);
     return room;
@@ -100,7 +103,7 @@ bool RoomGallery::IsReady() const {
     for (const auto& room : rooms)
         if (!room || room->isLoading())
             return false;
-    const S_ItemMoveController* move = S_ItemMoveController::Instance();
+    const S_ItemMoveController* move = links.itemMove.get();
     return move && move->nowSelectItem;
 }
 
@@ -132,7 +135,7 @@ void RoomGallery::Update() {
 }
 
 RoomGallery* BuildRoomGalleryScene() {
-    EnsureManagers();
+    const RoomLinks links = EnsureManagers();
     GameObject* camObject = GameObject::Create("Room Camera");
     camObject->SetTag("MainCamera");
     auto* cam = camObject->AddComponent<engine::Camera>();
@@ -153,6 +156,7 @@ RoomGallery* BuildRoomGalleryScene() {
 
     GameObject* root = GameObject::Create("RoomGallery");
     auto* g = root->AddComponent<RoomGallery>();
+    g->links = links;
     g->camera = cam;
     g->title = ui_build::Bold(ui_build::AddText(label, "", 52));
     g->touchSelect = root->AddComponent<engine::TapSelector>();
@@ -192,11 +196,11 @@ void RoomGallery::Start() {
         O_GridController* edit =
             AddRoom(this, editAt, *data->modelRoomList.begin()->second.ToRoomData({0, 0}), true);
         editRoom = edit;
-        if (auto* create = S_ItemCreateController::Instance())
+        if (S_ItemCreateController* create = links.itemCreate.get())
             create->editRoom = edit;
-        if (auto* move = S_ItemMoveController::Instance())
+        if (S_ItemMoveController* move = links.itemMove.get())
             move->touchSelect = touchSelect;
-        if (auto* input = S_InputStateController::Instance())
+        if (S_InputStateController* input = links.inputState.get())
             input->SetNowGridController(edit);
         pages.push_back({"selected", "Editing: a selected piece", editAt + kRoomCentre, 14});
 

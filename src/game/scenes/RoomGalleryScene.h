@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SelectableObject.h"
 #include "engine/ui/Text.h"
+#include "game/tower/RoomLinks.h"
 
 class O_GridController;
 
@@ -32,6 +33,7 @@ public:
     std::vector<engine::Ref<O_GridController>> rooms;
     engine::Ref<O_GridController> editRoom;
     engine::Ref<engine::TapSelector> touchSelect;
+    RoomLinks links; // the managers the rooms work with
 
     // True once every room stands and the selected piece is selected.
     bool IsReady() const;

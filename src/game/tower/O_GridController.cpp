@@ -16,10 +16,6 @@ namespace {
 
 using Bus = VarnelLibrary::EventSystem::EventManager;
 
-S_ProjectorController* Projector() {
-    return S_ProjectorController::Instance();
-}
-
 // Halves go to the even neighbour.
 float RoundHalfEven(float v) {
     return std::nearbyint(v);
@@ -77,7 +73,7 @@ void O_GridController::OnShadowColor(EVENT_TYPE, engine::Object*, const engine::
 }
 
 void O_GridController::SetShadowForLoad() {
-    if (S_ProjectorController* p = Projector()) {
+    if (S_ProjectorController* p = links.projector.get()) {
         p->PostRender(this);
         p->ComputeShadowFrame(this);
         p->ChangeShadowColor(S_WeatherController::GetShadowColor(), this);
@@ -132,13 +128,13 @@ engine::Routine O_GridController::Loading(engine::Ref<O_GridController> self, Ro
         co_return;
     self->InitGridPos();
     for (const C_ItemDynamicInfo& itemData : items) {
-        if (S_ItemCreateController* create = S_ItemCreateController::Instance())
+        if (S_ItemCreateController* create = self->links.itemCreate.get())
             create->ItemCreate(itemData, self.get());
         co_await engine::EndOfFrame{};
         if (!self || !self->Live(generation))
             co_return;
     }
-    if (S_ItemCreateController* create = S_ItemCreateController::Instance())
+    if (S_ItemCreateController* create = self->links.itemCreate.get())
         create->WallCreate(roomData.wallType, self.get());
     co_await engine::EndOfFrame{};
     if (!self || !self->Live(generation))
@@ -150,7 +146,7 @@ engine::Routine O_GridController::Loading(engine::Ref<O_GridController> self, Ro
     co_await engine::EndOfFrame{};
     if (!self || !self->Live(generation))
         co_return;
-    if (S_ProjectorController* p = Projector()) {
+    if (S_ProjectorController* p = self->links.projector.get()) {
         p->RecreateShadowBuffer(self.get());
         p->ComputeShadowFrame(self.get());
         p->ChangeShadowColor(S_WeatherController::GetShadowColor(), self.get());
@@ -404,7 +400,7 @@ RoomData O_GridController::GetNowRoomData() const {
 }
 
 void O_GridController::ChangeShadowColor(engine::Color shadowColor) {
-    if (S_ProjectorController* p = Projector()) {
+    if (S_ProjectorController* p = links.projector.get()) {
         p->RecreateShadowBuffer(this);
         p->ComputeShadowFrame(this);
         p->ChangeShadowColor(shadowColor, this);

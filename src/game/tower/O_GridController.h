@@ -9,6 +9,7 @@
 #include "engine/render/ShadowProjector.h"
 #include "game/core/EVENT_TYPE.h"
 #include "game/tower/O_GridUnit.h"
+#include "game/tower/RoomLinks.h"
 #include "game/tower/records/RoomData.h"
 #include "game/tower/records/RoomGridRules.h"
 
@@ -31,6 +32,7 @@ public:
         impossibleLeftWallCollider, impossibleRightWallCollider;
     bool isExistRightWall = false, isExistLeftWall = false, isExistBottomWall = false,
          isImpossibleWall = false;
+    RoomLinks links; // set by whoever makes the room
     engine::Ref<O_Wall> wallObject;
     engine::Ref<engine::Transform> wallParnet;
     engine::Ref<engine::GameObject> itemRendererObject;

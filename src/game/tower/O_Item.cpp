@@ -5,8 +5,8 @@
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/core/CoroutineHandler.h"
 #include "game/core/EventManager.h"
-#include "game/player/M_DataManager.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/player/M_DataManager.h"
 #include "game/tower/O_GridController.h"
 #include "game/tower/S_InputStateController.h"
 #include "game/tower/S_ItemMoveController.h"
@@ -125,9 +125,14 @@ void O_Item::AddOutline() {
     SetOutlineType();
 }
 
+const RoomLinks& O_Item::Links() const {
+    static const RoomLinks none;
+    return gridController ? gridController->links : none;
+}
+
 void O_Item::ControlItemScale() {
     transform()->SetLocalScale(firstScale);
-    if (S_ProjectorController* p = S_ProjectorController::Instance())
+    if (S_ProjectorController* p = Links().projector.get())
         p->ComputeShadowDuring(0.2f, gridController.get());
     engine::Tween::PunchScale(transform(), firstScale * 0.1f, 0.2f, 1, 1);
 }
@@ -156,7 +161,7 @@ engine::Routine O_Item::FirstSelection() {
 
 void O_Item::SelectItem() {
     Play(SFX::ItemSet);
-    if (S_ItemMoveController* move = S_ItemMoveController::Instance()) {
+    if (S_ItemMoveController* move = Links().itemMove.get()) {
         move->nowSelectItem = this;
         move->nowItemLayer = layer;
     }
@@ -166,14 +171,14 @@ void O_Item::SelectItem() {
     SetRenderLayer(true);
     if (auto* bus = VarnelLibrary::EventSystem::EventManager::Instance())
         bus->PostNotification<EVENT_TYPE::CONTROL_ACTIVE_SELECTED_UI>(this, true);
-    if (S_InputStateController* input = S_InputStateController::Instance())
+    if (S_InputStateController* input = Links().inputState.get())
         input->ChangeInputState(InputState::SELECTED_FURNITURE);
     if (gridController)
         gridController->ControlActiveGridUnit(this, true);
 }
 
 void O_Item::DeselectItem() {
-    if (S_ItemMoveController* move = S_ItemMoveController::Instance()) {
+    if (S_ItemMoveController* move = Links().itemMove.get()) {
         move->SetNowSelectItem();
         move->nowItemLayer = ItemLayer::EMPTY;
     }
@@ -182,7 +187,7 @@ void O_Item::DeselectItem() {
     SetRenderLayer(false);
     if (auto* bus = VarnelLibrary::EventSystem::EventManager::Instance())
         bus->PostNotification<EVENT_TYPE::CONTROL_ACTIVE_SELECTED_UI>(this, false);
-    if (S_InputStateController* input = S_InputStateController::Instance())
+    if (S_InputStateController* input = Links().inputState.get())
         input->ChangeInputState(InputState::EDIT_ROOM);
     if (gridController)
         gridController->ControlActiveGridUnit(this, false);

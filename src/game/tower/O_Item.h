@@ -6,6 +6,7 @@
 #include "engine/render/MeshOutline.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/data/ItemEnums.h"
+#include "game/tower/RoomLinks.h"
 #include "game/tower/records/C_ItemDynamicInfo.h"
 #include "game/tower/records/RoomGridRules.h"
 
@@ -65,6 +66,8 @@ protected:
     // The routine runs on the routine host so a hidden piece still gets its test, and holds the
     // piece by a Ref: a piece destroyed meanwhile is left alone.
     static engine::Routine HostedCheck(engine::Ref<O_Item> item);
+    // The scene parts of the piece's room (empty links without a room).
+    const RoomLinks& Links() const;
 
 private:
     engine::Routine FirstSelection();

@@ -55,7 +55,7 @@ void O_Item_Furniture::SetNowGridCollider(Vector3 _pos) {
 }
 
 void O_Item_Furniture::SetGridPos(Vector3 _nextPos) {
-    if (S_ProjectorController* p = S_ProjectorController::Instance())
+    if (S_ProjectorController* p = Links().projector.get())
         p->ComputeShadowFrame(gridController.get());
     SetNowGridCollider(_nextPos);
     SetMoveMaterial();

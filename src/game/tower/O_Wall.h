@@ -14,4 +14,8 @@ public:
     // Puts the floor slab on "ShadowReciever" so the room's shadows fall on it: every child for
     // Bottom, the second child (the floor) for AllPossible, LeftBottom and RightBottom.
     void SetShadowLayer(WallType wallType);
+
+    // A wall of the layout from the data manager's template under `parent`, at its local
+    // origin with no turn and its floor on the shadow layer; null when the layout has none.
+    static O_Wall* Make(WallType wallType, engine::Transform* parent);
 };

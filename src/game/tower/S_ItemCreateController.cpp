@@ -6,6 +6,7 @@
 #include "game/tower/O_Item.h"
 #include "game/tower/O_Wall.h"
 #include "game/tower/S_ProjectorController.h"
+#include "game/tower/view/O_Tower.h"
 
 O_Item* S_ItemCreateController::AddItemCompenent(engine::GameObject* target, ItemLayer itemLayer) {
     if (!target)
@@ -39,7 +40,7 @@ O_Item* S_ItemCreateController::ItemCreate(const C_ItemDynamicInfo& itemData,
     piece->Init(grid, itemData);
     piece->SetRenderLayer(false);
     grid->AddFurnutureList(piece, true);
-    if (S_ProjectorController* p = S_ProjectorController::Instance()) {
+    if (S_ProjectorController* p = grid->links.projector.get()) {
         p->RecreateShadowBuffer(grid);
         p->ComputeShadowFrame(grid);
     }
@@ -63,21 +64,14 @@ void S_ItemCreateController::WallCreate(WallType wallType, O_GridController* gri
         engine::Destroy(grid->wallObject->gameObject());
         grid->wallObject = nullptr;
     }
-    M_DataManager* data = M_DataManager::Instance();
-    const engine::PrefabFactory* prefab = nullptr;
-    if (data)
-        if (auto it = data->wallPrefabs.find(wallType); it != data->wallPrefabs.end())
-            prefab = &it->second;
-    if (!prefab)
-        return;
     engine::Transform* parent = grid->wallParnet ? grid->wallParnet.get() : grid->transform();
-    engine::GameObject* go = engine::Instantiate(*prefab, parent);
-    go->transform()->SetLocalPosition(engine::Vector3::zero());
-    go->transform()->SetLocalRotation(engine::Quaternion::identity());
-    O_Wall* wall = go->GetComponent<O_Wall>();
+    O_Wall* wall = O_Wall::Make(wallType, parent);
     grid->wallObject = wall;
-    if (wall) {
-        wall->SetShadowLayer(wallType);
+    if (wall)
         wall->ControlActiveOuntline(false);
-    }
+}
+
+void S_ItemCreateController::EditWall(engine::Vector2 grid) {
+    if (O_Tower* t = tower.get())
+        t->EditWall(grid);
 }

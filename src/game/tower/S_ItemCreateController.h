@@ -8,6 +8,7 @@
 
 class O_GridController;
 class O_Item;
+class O_Tower;
 
 // Makes the pieces and walls of rooms: stored pieces while a room loads, and a room's wall
 // template. A null grid means the edit room.
@@ -15,6 +16,10 @@ class S_ItemCreateController : public L_Singletone<S_ItemCreateController> {
 public:
     engine::Ref<O_GridController> editRoom;
     engine::Ref<engine::TapSelector> touchSelect;
+    engine::Ref<O_Tower> tower; // the lobby's tower, for the structure edit
+
+    // The structure edit of a place: the tower's wall preview starts there.
+    void EditWall(engine::Vector2 grid);
 
     // A stored piece, as a room loads: no selection, no effect, no event. Null (skipped) for an
     // item the table lacks or a layer that is no furniture.

@@ -3,10 +3,6 @@
 #include "game/tower/O_Item.h"
 #include "game/tower/S_InputStateController.h"
 
-void S_ItemMoveController::Start() {
-    inputStateController = S_InputStateController::Instance();
-}
-
 void S_ItemMoveController::SetNowSelectItem() {
     if (O_Item* item = nowSelectItem.get()) {
         item->SetGeneralMaterial();

@@ -12,13 +12,10 @@ class S_ItemMoveController : public L_Singletone<S_ItemMoveController> {
 public:
     engine::Ref<engine::TapSelector> touchSelect;
     ItemLayer nowItemLayer = ItemLayer::EMPTY;
-    engine::Ref<S_InputStateController> inputStateController;
+    engine::Ref<S_InputStateController> inputStateController; // set by the scene builder
     engine::Ref<O_Item> nowSelectItem;
 
     // Lets go of the selected piece: its plain look, deselected in the touch layer (whose
     // deselect event reaches the piece once), then none is held.
     void SetNowSelectItem();
-
-protected:
-    void Start() override;
 };

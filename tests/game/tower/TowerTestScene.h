@@ -40,13 +40,19 @@ struct TowerScene {
         create = managers->AddComponent<S_ItemCreateController>();
         move = managers->AddComponent<S_ItemMoveController>();
         input = managers->AddComponent<S_InputStateController>();
+        move->inputStateController = input;
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
             driver.Step(1.0 / 60);
     }
+    // A room linked to the scene's parts, as a scene builder links its rooms.
     static O_GridController* Room(bool edit = false) {
-        return RoomTemplate::Build(edit)->GetComponent<O_GridController>();
+        auto* grid = RoomTemplate::Build(edit)->GetComponent<O_GridController>();
+        grid->links =
+            RoomLinks{S_ProjectorController::Instance(), S_ItemCreateController::Instance(),
+                      S_ItemMoveController::Instance(), S_InputStateController::Instance()};
+        return grid;
     }
     // Loads and steps until the room stands; false when it never finished.
     bool Load(O_GridController* grid, const RoomData& room, bool adjust = true,

@@ -26,17 +26,30 @@ Frame BuildRoot(const std::string& name, engine::Transform* parent, engine::Vect
 
 } // namespace
 
-Frame BuildPopUpFrame(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize,
-                      const std::string& title) {
-    auto frame = BuildRoot(name, parent, panelSize, "Panel");
+engine::RectTransform* AddCard(engine::Transform* root, const std::string& name,
+                               engine::Vector2 panelSize, const std::string& title) {
+    engine::GameObject* panel = engine::GameObject::Create(name, root);
+    auto* rect = Rect(panel);
+    rect->SetSizeDelta(panelSize);
+    AddImage(panel, "Panel", kWhite, true);
+    AddRibbon(rect, title);
+    return rect;
+}
 
+void AddRibbon(engine::RectTransform* panel, const std::string& title) {
     // The ribbon straddles the card's top edge.
-    engine::GameObject* header = engine::GameObject::Create("Header", frame.panel->transform());
+    engine::GameObject* header = engine::GameObject::Create("Header", panel->transform());
     Place(header, {0.5f, 1}, {560, 130}, {0, -10});
     AddImage(header, "Panel_Header", kWhite, true)->raycastTarget = false;
     engine::GameObject* titleGo = engine::GameObject::Create("TitleText", header->transform());
     Rect(titleGo)->Stretch();
     Bold(AddText(titleGo, title, 58, kWhite));
+}
+
+Frame BuildPopUpFrame(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize,
+                      const std::string& title) {
+    auto frame = BuildRoot(name, parent, panelSize, "Panel");
+    AddRibbon(frame.panel, title);
     return frame;
 }
 

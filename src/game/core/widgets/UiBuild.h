@@ -160,6 +160,12 @@ template <class PopUp> PopUp* AttachPopUp(const Frame& frame, const std::string&
 Frame BuildPopUpFrame(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize,
                       const std::string& title);
 
+// Another card of the same look under a frame's root (a pop-up with several panels), and the
+// ribbon title alone.
+engine::RectTransform* AddCard(engine::Transform* root, const std::string& name,
+                               engine::Vector2 panelSize, const std::string& title);
+void AddRibbon(engine::RectTransform* panel, const std::string& title);
+
 // A sliced button of `size` centred on `pos` from the panel's bottom centre, with a white bold
 // label.
 engine::Button* AddButton(engine::RectTransform* panel, const std::string& name,

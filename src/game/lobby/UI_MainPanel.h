@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/Engine.h"
+#include "game/tower/TowerTypes.h"
+
+class O_Tower;
+class S_InputStateController;
+class S_LobbyUIController;
+class UI_MoveUI;
+
+// The lobby's main panel, as far as the tower edit goes: the structure mode button enters
+// tower editing (arrows, done and tower-clear buttons, the room icons), done leaves it, and a
+// wall edit slides the edit buttons out and back. The room and model-room mode buttons are
+// not offered yet.
+class UI_MainPanel : public engine::Component {
+public:
+    engine::Ref<UI_MoveUI> bottomPanel, weatherIcon, questIcon;
+    engine::Ref<UI_MoveUI> editStructureIcon, editRoomIcon, modelRoomIcon;
+    engine::Ref<UI_MoveUI> editTowerCompleteIcon;
+    engine::Ref<engine::Transform> towerClearTrans;
+    engine::Ref<engine::Transform> editStructureTrans, editRoomTrans, modelRoomTrans;
+    engine::Ref<engine::GameObject> editStructureActiveImage, editRoomActiveImage,
+        modelRoomActiveImage;
+    // Links set by the scene builder.
+    engine::Ref<S_LobbyUIController> lobby;
+    engine::Ref<S_InputStateController> inputState;
+    engine::Ref<O_Tower> tower;
+
+    void ControlActiveButton(bool isActive, engine::Transform* buttonTrans);
+    void ActiveEditMode(TowerEditType towerEditType);
+    void ClickEditStructureMode() { ActiveEditMode(TowerEditType::EditStructure); }
+    void ClickEditTowerComplete();
+    // The wall edit's end, saved or cancelled: back to the tower-edit buttons.
+    void ClickEditWallComplete();
+    void ClickCancelEditWall();
+    // A wall edit starts: the edit buttons slide away.
+    void ClickEditWall();
+
+private:
+    engine::Routine EditTowerShow();
+    engine::Routine EditTowerCompleteShow();
+    void ScaleModeButtons(TowerEditType chosen);
+};

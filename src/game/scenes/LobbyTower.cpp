@@ -1,0 +1,401 @@
+#include "game/scenes/LobbyTower.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/LayerMask.h"
+#include "engine/render/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshLayers.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/ObjectPool.h"
+#include "game/backend/location/M_LocationManager.h"
+#include "game/core/widgets/S_ResourceTable.h"
+#include "game/core/widgets/UI_MoveUI.h"
+#include "game/core/widgets/UiBuild.h"
+#include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/UI_MainPanel.h"
+#include "game/lobby/assets/S_AssetGainShowController.h"
+#include "game/tower/S_InputStateController.h"
+#include "game/tower/S_ItemCreateController.h"
+#include "game/tower/S_ItemMoveController.h"
+#include "game/tower/S_ProjectorController.h"
+#include "game/tower/cameras/O_CameraDrag.h"
+#include "game/tower/cameras/O_CameraPinch.h"
+#include "game/tower/cameras/O_CameraResolution.h"
+#include "game/tower/cameras/O_Camera_EditRoom.h"
+#include "game/tower/cameras/O_Camera_ShowTower.h"
+#include "game/tower/cameras/O_TowerSwipe.h"
+#include "game/tower/models/RoomTemplate.h"
+#include "game/tower/popups/UI_PopUp_CreateRoom.h"
+#include "game/tower/view/O_Floor.h"
+#include "game/tower/view/O_Tower.h"
+#include "game/tower/view/O_WallController.h"
+#include "game/tower/view/UI_TowerEditIcon.h"
+#include "game/tower/view/UI_WallEditPanel.h"
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kRoomCells = 15;
+constexpr float kCameraDistance = 130; // from the rig on the tower's axis
+constexpr float kRigHeight = 25;       // the camera then stands at 25 + 130 sin 30° = 90
+constexpr float kFirstCameraSize = O_Camera_ShowTower::kEditSize;
+constexpr float kStartSwing = -35; // the camera pivot's yaw before it swings to rest
+
+GameObject* Mesh(const char* name, engine::Transform* parent, const engine::MeshPtr& mesh) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    go->AddComponent<engine::MeshRenderer>();
+    return go;
+}
+
+// The grass slab the tower stands on, with a paved plate under the tower.
+void BuildGround(engine::Transform* world) {
+    engine::MeshBuilder grass;
+    grass.AddBox({-60, -4, -60}, {60, -0.05f, 60}, engine::Color::FromBytes(0x7C, 0xC4, 0x6A));
+    Mesh("Ground", world, grass.Build());
+    engine::MeshBuilder plate;
+    plate.AddBox({-17, -0.6f, -17}, {17, 0, 17}, engine::Color::FromBytes(0xD9, 0xCF, 0xBE));
+    Mesh("Plate", world, plate.Build());
+}
+
+// A floor object: its rooms' parent; each room keeps the projector of its own template.
+GameObject* BuildFloor() {
+    GameObject* root = GameObject::Create("Floor");
+    GameObject* rooms = GameObject::Create("Rooms", root->transform());
+    auto* floor = root->AddComponent<O_Floor>();
+    floor->roomParent = rooms->transform();
+    floor->drawTarget = rooms->transform();
+    floor->roomPrefab = [] { return RoomTemplate::Build(false); };
+    return root;
+}
+
+// A brief puff of dust around a landing room.
+GameObject* BuildDustPuff() {
+    GameObject* root = GameObject::Create("DustPuff");
+    GameObject* go = GameObject::Create("Puff", root->transform());
+    go->transform()->SetLocalPosition({kRoomCells / 2, 0.5f, kRoomCells / 2});
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->main.duration = 0.2f;
+    ps->main.loop = false;
+    ps->main.startLifetime = engine::MinMaxCurve(0.6f, 1.1f);
+    ps->main.startSpeed = engine::MinMaxCurve(2, 6);
+    ps->main.startSize = engine::MinMaxCurve(2, 4);
+    ps->main.startColor = engine::MinMaxGradient(engine::Color(0.93f, 0.88f, 0.78f, 0.85f));
+    ps->main.gravityModifier = -0.05f;
+    ps->main.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+    ps->shape.shape = engine::ParticleSystem::ShapeModule::Shape::Box;
+    ps->shape.boxSize = {kRoomCells + 2, 1, kRoomCells + 2};
+    ps->emission.rateOverTime = engine::MinMaxCurve(0.0f);
+    ps->emission.bursts.push_back({0, 36, 1, 0.01f});
+    ps->overLifetime.enabled = true;
+    ps->overLifetime.colorEnd = engine::Color(1, 1, 1, 0);
+    ps->overLifetime.sizeEnd = 1.6f;
+    go->AddComponent<engine::ParticleSystemRenderer>()->sprite = "Shape_Circle";
+    return root;
+}
+
+engine::Camera* BuildTowerCamera(engine::Transform* world, O_Tower* tower) {
+    GameObject* rig = GameObject::Create("TowerCameraRig", world);
+    rig->transform()->SetPosition({0, kRigHeight, 0});
+    rig->transform()->SetEulerAngles({0, 225, 0});
+    GameObject* pivot = GameObject::Create("ShowTowerPivot", rig->transform());
+    pivot->transform()->SetLocalEulerAngles({0, kStartSwing, 0});
+    GameObject* pitch = GameObject::Create("Pitch", pivot->transform());
+    pitch->transform()->SetLocalEulerAngles({30, 0, 0});
+    GameObject* camObject = GameObject::Create("TowerCamera", pitch->transform());
+    camObject->SetTag("MainCamera");
+    camObject->transform()->SetLocalPosition({0, 0, -kCameraDistance});
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->orthographicSize = kFirstCameraSize;
+    cam->farClipPlane = 1000;
+    cam->clearFlags = engine::Camera::ClearFlags::Sky;
+    cam->skyMaterial = std::make_shared<engine::Material>("SkyBox");
+    if (M_LocationManager* location = M_LocationManager::Instance()) {
+        location->skyBox = cam->skyMaterial;
+        location->ChangeSkyBoxColor();
+    }
+    camObject->AddComponent<O_CameraResolution>();
+    auto* drag = camObject->AddComponent<O_CameraDrag>();
+    drag->isMoveMaxCameraPosYInStart = true;
+    drag->minCameraPosY = drag->maxCameraPosY = O_CameraDrag::MaxCameraPosYFor(1);
+    drag->Use = engine::FingerFilter{true, false, 0};
+    drag->ScreenDepth.distance = kCameraDistance;
+    drag->camera = cam;
+    auto* pinch = camObject->AddComponent<O_CameraPinch>();
+    pinch->isTowerCamera = true;
+    pinch->Camera = cam;
+    pinch->Use = engine::FingerFilter{true, false, 0};
+    // A demolished tower has one floor again: the camera comes down to it.
+    engine::Ref<O_CameraDrag> dragRef = drag;
+    tower->onTowerCleared = [dragRef] {
+        if (O_CameraDrag* d = dragRef.get())
+            d->SetMaxCameraPosY(1);
+    };
+    auto* show = pivot->AddComponent<O_Camera_ShowTower>();
+    show->cameraObject = camObject;
+    show->cameraDrag = drag;
+    show->cameraPinch = pinch;
+
+    // The sun and clouds ride with the camera, far behind the tower.
+    auto skyPicture = [camObject](const char* name, const char* sprite, Vector3 at, Vector2 size) {
+        GameObject* go = GameObject::Create(name, camObject->transform());
+        go->transform()->SetLocalPosition(at);
+        auto* r = go->AddComponent<engine::SpriteRenderer>();
+        r->sprite = sprite;
+        r->SetSize(size);
+    };
+    skyPicture("Sun", "Sky_Sun", {20, 34, 800}, {18, 18});
+    skyPicture("Cloud", "Sky_Cloud", {-17, 28, 790}, {24, 14});
+    skyPicture("CloudSmall", "Sky_Cloud", {22, 12, 795}, {15, 9});
+    return cam;
+}
+
+// The edit-room rig, off until a room is furnished: its orbiting pivot, its camera and the
+// background a tap resets it on. It stands far from the tower, out of the tower camera's rays.
+void BuildEditRoomCamera(engine::Transform* world, S_InputStateController* input) {
+    GameObject* rig = GameObject::Create("EditRoomCameraRig", world);
+    rig->transform()->SetPosition({1000, 0, 0});
+    // The camera sits on the pivot's -x arm looking back at it, so the pivot's yaw orbits it
+    // and its z turn tilts it: above the room's open corner, 30 degrees down.
+    GameObject* pivot = GameObject::Create("EditRoomPivot", rig->transform());
+    pivot->transform()->SetLocalPosition({kRoomCells / 2, kRoomCells / 3, kRoomCells / 2});
+    pivot->transform()->SetLocalEulerAngles({0, 135, -30});
+    GameObject* camObject = GameObject::Create("EditRoomCamera", pivot->transform());
+    camObject->SetTag("MainCamera");
+    camObject->transform()->SetLocalPosition({-80, 0, 0});
+    camObject->transform()->SetLocalEulerAngles({0, 90, 0});
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->orthographicSize = 14;
+    cam->backgroundColor = engine::Color::FromBytes(0x9C, 0xD4, 0xF2);
+    camObject->AddComponent<O_CameraResolution>();
+    auto* rotate = pivot->AddComponent<O_CameraRotate>();
+    rotate->mainCameraTrans = camObject->transform();
+    rotate->inputState = input;
+    rotate->RequiredFingerCount = 1;
+    rotate->ScreenDepth.distance = 80;
+    auto* pinch = camObject->AddComponent<O_CameraPinch>();
+    pinch->Camera = cam;
+    pinch->minCameraSize = 8;
+    pinch->maxCameraSize = 20;
+    auto* show = rig->AddComponent<O_Camera_EditRoom>();
+    show->cameraObject = camObject;
+    show->cameraPinch = pinch;
+    show->cameraRotate = rotate;
+
+    // The ground under the edit room: every ray that misses the room ends on it.
+    GameObject* background = GameObject::Create("CameraInitCollider", rig->transform());
+    background->SetLayer(engine::MeshLayers::CameraInitCollider);
+    background->transform()->SetLocalPosition({kRoomCells / 2, -12, kRoomCells / 2});
+    background->AddComponent<engine::BoxCollider>()->size = {400, 2, 400};
+    auto* reset = rig->AddComponent<O_CameraInitCollider>();
+    // The room's own surfaces come first: a tap on them is no background tap.
+    reset->checkBackgroundLayerMask = 1 | 1 << engine::MeshLayers::CameraInitCollider;
+    reset->Camera = cam;
+    reset->editRoomCamera = show;
+    camObject->SetActive(false);
+}
+
+O_TowerSwipe* Swipe(engine::Transform* world, const char* name, float angle, O_Tower* tower,
+                    bool isClockDir) {
+    GameObject* go = GameObject::Create(name, world);
+    auto* swipe = go->AddComponent<O_TowerSwipe>();
+    swipe->swipe.requiredAngle = angle;
+    swipe->swipe.requiredArc = 90;
+    swipe->swipe.requiredLength = 80;
+    engine::Ref<O_Tower> target = tower;
+    swipe->swipe.onSwipe.Subscribe([target, isClockDir](Vector2, Vector2) {
+        if (O_Tower* t = target.get())
+            t->Rotate(isClockDir);
+    });
+    return swipe;
+}
+
+// A slider of `go`, shown at its current place and hidden `offset` away from it.
+UI_MoveUI* Slider(GameObject* go, Vector2 offset, bool shownAtStart) {
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    engine::Transform* parent = go->transform()->parent();
+    const Vector2 anchor = rect->anchorMin();
+    const Vector2 at = rect->anchoredPosition();
+    auto marker = [parent, anchor](const std::string& name, Vector2 pos) {
+        return ui_build::Child(parent, name, {1, 1}, pos, anchor)->transform();
+    };
+    auto* move = go->AddComponent<UI_MoveUI>();
+    move->afterPos = marker(go->name() + "Shown", at);
+    move->beforePos = marker(go->name() + "Hidden", at + offset);
+    move->isInactiveInStart = !shownAtStart;
+    move->isBeforePosInStart = !shownAtStart;
+    return move;
+}
+
+engine::Button* RoundButton(engine::Transform* parent, const char* name, const char* plate,
+                            const char* glyph, Vector2 anchor, Vector2 pos) {
+    engine::Button* b = ui_build::IconButton(parent, name, plate, glyph, {0, 0});
+    auto* rect = b->GetComponent<engine::RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetAnchoredPosition(pos);
+    return b;
+}
+
+void BuildInterface(engine::Transform* lobbyRoot, LobbyTower& parts) {
+    // The icons follow their rooms on screen, under the rest of the interface.
+    GameObject* icons = GameObject::Create("TowerEditIcons", lobbyRoot);
+    icons->AddComponent<engine::RectTransform>()->Stretch();
+    auto* pool = icons->AddComponent<engine::ObjectPool>();
+    engine::Ref<engine::Transform> iconParent = icons->transform();
+    pool->prefab = [iconParent] { return UI_TowerEditIcon::Build(iconParent.get()); };
+    pool->parentForNew = icons->transform();
+    parts.tower->towerEditIconPool = pool;
+
+    engine::Button* right = RoundButton(lobbyRoot, "RotateRightArrow", "Button_Yellow",
+                                        "Glyph_Next", {1, 0.5f}, {-90, -120});
+    engine::Button* left = RoundButton(lobbyRoot, "RotateLeftArrow", "Button_Yellow", "Glyph_Back",
+                                       {0, 0.5f}, {90, -120});
+    parts.rotateRightArrow = right->GetComponent<engine::Image>();
+    parts.rotateLeftArrow = left->GetComponent<engine::Image>();
+    ui_build::OnClick(right, parts.tower, [](O_Tower& t) { t.Rotate(true); });
+    ui_build::OnClick(left, parts.tower, [](O_Tower& t) { t.Rotate(false); });
+
+    auto* main = lobbyRoot->gameObject()->AddComponent<UI_MainPanel>();
+    parts.mainPanel = main;
+    engine::Button* structure = RoundButton(lobbyRoot, "EditStructureButton", "Button_Orange",
+                                            "Glyph_Hammer", {0, 0}, {100, 520});
+    main->editStructureTrans = structure->transform();
+    main->editStructureIcon = Slider(structure->gameObject(), {-260, 0}, true);
+    GameObject* mark = ui_build::Child(structure->transform(), "ActiveImage", {140, 140}, {0, 0});
+    ui_build::AddImage(mark, "Shape_RoundOutline", ui_build::kWhite)->raycastTarget = false;
+    mark->SetActive(false);
+    main->editStructureActiveImage = mark;
+    structure->transform()->SetLocalScale(Vector3(0.9f, 0.9f, 0.9f));
+    ui_build::OnClick(structure, main, &UI_MainPanel::ClickEditStructureMode);
+
+    engine::Button* done = RoundButton(lobbyRoot, "EditTowerCompleteButton", "Button_Green",
+                                       "Glyph_Check", {1, 0}, {-100, 300});
+    main->editTowerCompleteIcon = Slider(done->gameObject(), {260, 0}, false);
+    ui_build::OnClick(done, main, &UI_MainPanel::ClickEditTowerComplete);
+    engine::Button* clear =
+        RoundButton(lobbyRoot, "TowerClearButton", "Button_Red", "Glyph_Trash", {0, 0}, {100, 300});
+    clear->gameObject()->SetActive(false);
+    clear->transform()->SetLocalScale(Vector3::zero());
+    main->towerClearTrans = clear->transform();
+
+    parts.wallEditPanel = UI_WallEditPanel::Create(lobbyRoot);
+    parts.wallEditPanel->tower = parts.tower;
+    for (auto& element : parts.wallEditPanel->changeWallTypeElements)
+        element->tower = parts.tower;
+    ui_build::OnClick(clear, parts.wallEditPanel, &UI_WallEditPanel::ClickTowerClear);
+}
+
+} // namespace
+
+namespace lobby_tower {
+
+LobbyTower Build(engine::Transform* lobbyRoot) {
+    LobbyTower parts;
+    engine::MeshLayers::Register();
+    GameObject* world = GameObject::Create("TowerWorld");
+    GameObject* managers = GameObject::Create("TowerManagers", world->transform());
+    managers->AddComponent<S_ResourceTable>(); // the layouts' currency pictures
+    auto* projector = managers->AddComponent<S_ProjectorController>();
+    parts.itemCreate = managers->AddComponent<S_ItemCreateController>();
+    auto* itemMove = managers->AddComponent<S_ItemMoveController>();
+    parts.inputState = managers->AddComponent<S_InputStateController>();
+    itemMove->inputStateController = parts.inputState;
+
+    GameObject* sun = GameObject::Create("Sun", world->transform());
+    sun->transform()->SetEulerAngles({52, 212, 0});
+    auto* light = sun->AddComponent<engine::DirectionalLight>();
+    light->ambient = 0.62f;
+    light->intensity = 0.42f;
+    BuildGround(world->transform());
+
+    GameObject* towerObject = GameObject::Create("Tower", world->transform());
+    GameObject* floors = GameObject::Create("Floors", towerObject->transform());
+    auto* tower = towerObject->AddComponent<O_Tower>();
+    parts.tower = tower;
+    tower->floorParent = floors->transform();
+    tower->floorPrefab = &BuildFloor;
+    tower->inputState = parts.inputState;
+    tower->roomLinks = RoomLinks{projector, parts.itemCreate, itemMove, parts.inputState};
+    for (int side = 0; side < 4; ++side) {
+        GameObject* point =
+            GameObject::Create("AddPoint" + std::to_string(side), towerObject->transform());
+        const Vector3 centre{kRoomCells / 2, kRoomCells / 2, kRoomCells / 2};
+        point->transform()->SetLocalPosition(engine::Quaternion::Euler(0, -90.0f * side, 0) *
+                                             centre);
+        tower->towerAddIconTrans_GridX0[side] = point->transform();
+    }
+    // The previews stand outside the turning tower: the side in view always faces the camera
+    // the way side 0 does unturned.
+    GameObject* preview = GameObject::Create("WallPreview", world->transform());
+    auto* wall = preview->AddComponent<O_WallController>();
+    wall->wallParnet = preview->transform();
+    wall->addTowerParticle = &BuildDustPuff;
+    tower->addWallController = wall;
+    tower->swipeLeft = Swipe(world->transform(), "TowerSwipeLeft", 180, tower, true);
+    tower->swipeRight = Swipe(world->transform(), "TowerSwipeRight", 0, tower, false);
+    parts.itemCreate->tower = tower;
+
+    BuildTowerCamera(world->transform(), tower);
+    BuildEditRoomCamera(world->transform(), parts.inputState);
+    BuildInterface(lobbyRoot, parts);
+    return parts;
+}
+
+void AddPopUps(LobbyTower& parts, engine::Transform* popUps) {
+    parts.createRoom = UI_PopUp_CreateRoom::Create(popUps);
+    parts.createRoom->tower = parts.tower;
+    parts.towerClear = UI_PopUp_TowerClear::Create(popUps);
+    parts.towerClear->tower = parts.tower;
+}
+
+void Link(LobbyTower& parts, S_LobbyUIController* lobby, S_AssetGainShowController* assetGainShow,
+          GameObject* startButton, GameObject* questButton) {
+    lobby->rotateRightArrow = parts.rotateRightArrow;
+    lobby->rotateLeftArrow = parts.rotateLeftArrow;
+    lobby->mainPanel = parts.mainPanel;
+    lobby->wallEditPanel = parts.wallEditPanel;
+    lobby->inputState = parts.inputState;
+    UI_MainPanel* main = parts.mainPanel;
+    main->lobby = lobby;
+    main->inputState = parts.inputState;
+    main->tower = parts.tower;
+    if (startButton)
+        main->bottomPanel = Slider(startButton, {0, -520}, true);
+    if (questButton)
+        main->questIcon = Slider(questButton, {0, -520}, true);
+    UI_WallEditPanel* panel = parts.wallEditPanel;
+    panel->inputState = parts.inputState;
+    panel->wallController = parts.tower->addWallController;
+    engine::Ref<UI_MainPanel> mainRef = main;
+    panel->onEditWallComplete = [mainRef] {
+        if (UI_MainPanel* m = mainRef.get())
+            m->ClickEditWallComplete();
+    };
+    if (engine::GameObject* cancel =
+            panel->cancelEditWallIcon ? panel->cancelEditWallIcon->gameObject() : nullptr)
+        if (auto* button = cancel->GetComponent<engine::Button>())
+            ui_build::OnClick(button, main, &UI_MainPanel::ClickCancelEditWall);
+    engine::Ref<S_LobbyUIController> lobbyRef = lobby;
+    engine::Ref<S_ItemCreateController> create = parts.itemCreate;
+    parts.tower->onClickEditWall = [lobbyRef, create](Vector2 grid) {
+        if (S_LobbyUIController* l = lobbyRef.get())
+            l->ClickEditWall(grid);
+        if (S_ItemCreateController* c = create.get())
+            c->EditWall(grid);
+    };
+    if (assetGainShow)
+        parts.createRoom->assetGainShow.Set(assetGainShow);
+}
+
+} // namespace lobby_tower

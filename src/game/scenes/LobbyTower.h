@@ -1,0 +1,42 @@
+#pragma once
+// The lobby's tower: the 3D world (ground, tower, cameras, sky, sun and clouds), the tower's
+// scene parts, and its interface (icons, turn arrows, edit buttons, wall panel, pop-ups). The
+// lobby's builder calls these in its drawing order and links the parts to its controller.
+#include "engine/Engine.h"
+#include "engine/ui/Image.h"
+
+class S_AssetGainShowController;
+class O_Tower;
+class S_InputStateController;
+class S_ItemCreateController;
+class S_LobbyUIController;
+class UI_MainPanel;
+class UI_PopUp_CreateRoom;
+class UI_PopUp_TowerClear;
+class UI_WallEditPanel;
+
+struct LobbyTower {
+    O_Tower* tower = nullptr;
+    S_InputStateController* inputState = nullptr;
+    S_ItemCreateController* itemCreate = nullptr;
+    UI_MainPanel* mainPanel = nullptr;
+    UI_WallEditPanel* wallEditPanel = nullptr;
+    UI_PopUp_CreateRoom* createRoom = nullptr;
+    UI_PopUp_TowerClear* towerClear = nullptr;
+    engine::Image* rotateRightArrow = nullptr;
+    engine::Image* rotateLeftArrow = nullptr;
+};
+
+namespace lobby_tower {
+
+// The world and the tower's scene parts; the icon layer, arrows and edit panels under
+// `lobbyRoot` (call before the asset bar so they draw below it).
+LobbyTower Build(engine::Transform* lobbyRoot);
+// "CreateRoom" and "TowerClear" under the pop-up layer.
+void AddPopUps(LobbyTower& parts, engine::Transform* popUps);
+// The links between the tower's parts and the lobby's; the start and quest buttons become the
+// panel's bottom row and quest icon, which slide away while the tower is edited.
+void Link(LobbyTower& parts, S_LobbyUIController* lobby, S_AssetGainShowController* assetGainShow,
+          engine::GameObject* startButton, engine::GameObject* questButton);
+
+} // namespace lobby_tower
