@@ -12,12 +12,17 @@
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/lobby/popups/UI_PopUp_GainFurniture.h"
+#include "game/lobby/popups/UI_PopUp_GainInGameItem.h"
 #include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
 #include "game/puzzle/modes/start/UI_PopUp_QuestStart.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/furniture/UI_PopUp_Furniture.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
+#include "game/store/shop/StoreFocusType.h"
+#include "game/store/shop/UI_PopUp_Store.h"
 
 namespace {
 
@@ -127,6 +132,10 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_MainStart* mainStart = UI_PopUp_MainStart::Create(popUps->transform());
     UI_PopUp_QuestStart* questStart = UI_PopUp_QuestStart::Create(popUps->transform());
     UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
+    UI_PopUp_Store* store = UI_PopUp_Store::Create(popUps->transform(), true);
+    UI_PopUp_Furniture::Create(popUps->transform());
+    UI_PopUp_GainFurniture::Create(popUps->transform());
+    UI_PopUp_GainInGameItem::Create(popUps->transform());
     UI_PopUp_Assetless* assetless = UI_PopUp_Assetless::Create(popUps->transform());
     UI_PopUp_SimpleNotice::Create(popUps->transform());
     UI_PopUp_ButtonNotice::Create(popUps->transform());
@@ -147,6 +156,27 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
         s.PlayButtonClickSount();
         s.ClickQuestGameStart();
     });
+    // Stand-ins for the main panel's store and shop buttons.
+    auto* storeButton = AddIconButton(root->transform(), "StoreButton", "Button_Yellow",
+                                      "Glyph_Cart", {0, 1}, {80, -370}, 120);
+    auto* furnitureButton = AddIconButton(root->transform(), "FurnitureButton", "Button_Yellow",
+                                          "Glyph_Sofa", {0, 1}, {80, -510}, 120);
+    ui_build::OnClick(storeButton, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        if (auto* controller = S_PopUpController::Instance())
+            controller->OpenPopUp("Store", std::any(StoreFocusType::None));
+    });
+    ui_build::OnClick(furnitureButton, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        if (auto* controller = S_PopUpController::Instance())
+            controller->OpenPopUp("Furniture");
+    });
+    store->assetPanel.Set(assetBar);
+    store->fadeOutLobby = [lobby =
+                               engine::Ref<S_LobbyUIController>(c)](std::function<void()> done) {
+        if (S_LobbyUIController* scene = lobby.get())
+            scene->ControlActiveFadeImage(true, std::move(done));
+    };
     // The lobby's parts reach it, and the flying icons, through these links only.
     mainStart->assetPanel.Set(assetBar);
     mainStart->lobby.Set(c);
@@ -161,7 +191,9 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     assetless->goStore = goStore;
     root->SetActive(true);
     // Flying reward icons draw above the lobby and land on the bar's slots.
-    buyHeart->assetGainShow.Set(S_AssetGainShowController::Create(canvas, *assetBar));
+    S_AssetGainShowController* show = S_AssetGainShowController::Create(canvas, *assetBar);
+    buyHeart->assetGainShow.Set(show);
+    store->SetAssetGainShow(show);
     S_LoadingPanelController::Create(canvas);
     return c;
 }
