@@ -8,6 +8,8 @@
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
+#include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/S_ResourceTable.h"
 #include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
@@ -49,6 +51,8 @@ engine::Button* AddIconButton(engine::Transform* parent, const std::string& name
 } // namespace
 
 S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
+    // The shared pictures the store's cards and the notices look up.
+    engine::GameObject::Create("ResourceTable")->AddComponent<S_ResourceTable>();
     engine::GameObject* root = engine::GameObject::Create("Lobby", canvas);
     root->AddComponent<engine::RectTransform>()->Stretch();
     root->SetActive(false);
@@ -115,6 +119,24 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     AddText(questLabel, Translate::Text("퀘스트"), 38, kWhite)->fontStyle =
         engine::Text::FontStyle::Bold;
 
+    // Stand-ins for the main panel's store and shop buttons.
+    const std::pair<const char*, const char*> shops[] = {{"StoreButton", "Glyph_Cart"},
+                                                         {"FurnitureButton", "Glyph_Sofa"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = AddIconButton(root->transform(), shops[i].first, "Button_Yellow",
+                                     shops[i].second, {0, 1}, {80, -370.0f - 140 * i}, 120);
+        button->onClick.AddListener([i] {
+            if (M_SoundManager* sound = M_SoundManager::Instance())
+                sound->PlaySFX(SFX::ButtonClick);
+            if (auto* controller = S_PopUpController::Instance()) {
+                if (i == 0)
+                    controller->OpenPopUp("Store", std::any(StoreFocusType::None));
+                else
+                    controller->OpenPopUp("Furniture");
+            }
+        });
+    }
+
     engine::GameObject* flash = engine::GameObject::Create("RoomEditFadeImage", root->transform());
     flash->AddComponent<engine::RectTransform>()->Stretch();
     AddImage(flash, "Shape_White", engine::Color(1, 1, 1, 0))->raycastTarget = false;
@@ -155,21 +177,6 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     ui_build::OnClick(questButton, c, [](S_LobbyUIController& s) {
         s.PlayButtonClickSount();
         s.ClickQuestGameStart();
-    });
-    // Stand-ins for the main panel's store and shop buttons.
-    auto* storeButton = AddIconButton(root->transform(), "StoreButton", "Button_Yellow",
-                                      "Glyph_Cart", {0, 1}, {80, -370}, 120);
-    auto* furnitureButton = AddIconButton(root->transform(), "FurnitureButton", "Button_Yellow",
-                                          "Glyph_Sofa", {0, 1}, {80, -510}, 120);
-    ui_build::OnClick(storeButton, c, [](S_LobbyUIController& s) {
-        s.PlayButtonClickSount();
-        if (auto* controller = S_PopUpController::Instance())
-            controller->OpenPopUp("Store", std::any(StoreFocusType::None));
-    });
-    ui_build::OnClick(furnitureButton, c, [](S_LobbyUIController& s) {
-        s.PlayButtonClickSount();
-        if (auto* controller = S_PopUpController::Instance())
-            controller->OpenPopUp("Furniture");
     });
     store->assetPanel.Set(assetBar);
     store->fadeOutLobby = [lobby =

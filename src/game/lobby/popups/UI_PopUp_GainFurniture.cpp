@@ -34,7 +34,7 @@ void UI_PopUp_GainFurniture::OpenPopUp(const std::any& sendData) {
         back->color = item && item->brandType == BrandType::Brand0 ? builderBrandBackColor
                                                                    : engine::Color::white();
     if (engine::Image* thumb = itemThumbnail.get()) {
-        thumb->sprite = item && item->thumbnail ? item->thumbnail->name : std::string();
+        thumb->sprite = item ? item->ThumbnailSprite() : std::string();
         thumb->SetNativeSize();
     }
     if (engine::Text* name = itemNameText.get()) {

@@ -85,7 +85,7 @@ void UI_DailySaleElement::UpdateContent() {
         if (engine::Image* icon = assetImage.get(); icon && table)
             icon->sprite = offer.useAsset == AssetType::Gem ? table->gemSprite : table->coinSprite;
         if (engine::Image* thumb = thumbnail.get())
-            thumb->sprite = item && item->thumbnail ? item->thumbnail->name : std::string();
+            thumb->sprite = item ? item->ThumbnailSprite() : std::string();
         if (back && item && item->brandType == BrandType::Brand0)
             back->color = builderBrandBackColor;
         else if (back && gemItem)

@@ -51,8 +51,7 @@ UI_PopUp_Furniture* UI_PopUp_Furniture::Create(engine::Transform* popUpsParent) 
             PlateButton(brands.content->transform(), "Tab" + n, "Tab_On", {200, 100}, {0, 0});
         tab->gameObject()->AddComponent<engine::LayoutElement>()->preferredWidth = 200;
         Bold(Label(tab->transform(), "Label",
-                   Translate::Text("브랜드") + " " + std::to_string(b + 1), 30, {190, 90}, {0, 0},
-                   kWhite));
+                   Translate::Text("브랜드") + " " + std::to_string(b + 1), 30, {190, 90}, {0, 0}));
         auto* tapButton = tab->gameObject()->AddComponent<UI_TapButton>();
         engine::Ref<engine::Image> plate = tab->gameObject()->GetComponent<engine::Image>();
         tapButton->onActive.AddListener([plate] {

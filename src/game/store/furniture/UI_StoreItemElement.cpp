@@ -111,7 +111,7 @@ void UI_StoreItemElement::Init(const C_ItemStaticInfo& info) {
     Show(gemItemParticle, gem);
     itemInfo = info;
     if (engine::Image* thumb = itemThumbnail.get()) {
-        thumb->sprite = info.thumbnail ? info.thumbnail->name : std::string();
+        thumb->sprite = info.ThumbnailSprite();
         thumb->SetNativeSize();
     }
     if (engine::Text* name = itemNameText.get())
@@ -141,8 +141,10 @@ void UI_StoreItemElement::Init(const C_ItemStaticInfo& info) {
         if (engine::Text* t = inGameItemEffectText.get())
             t->text = text;
         if (engine::Image* icon = inGameItemEffectImage.get(); icon && table) {
+            // Kept to the line's icon box: the item pictures are drawn far larger than a
+            // text line.
             icon->sprite = table->GetItemSprite(static_cast<ItemType>(skill - 8));
-            icon->SetNativeSize();
+            icon->preserveAspect = true;
         }
     } else if (engine::Text* t = effectText.get()) {
         t->text = text;

@@ -98,8 +98,7 @@ TEST_F(GainPopUpsTest, EveryFurnitureOpeningShowsThePieceAndPostsItsId) {
         EXPECT_EQ(furniture->itemBackImage->color,
                   c.builderBack ? furniture->builderBrandBackColor : engine::Color::white());
         EXPECT_EQ(furniture->itemNameText->text, "Got " + c.info->ItemName() + "!");
-        EXPECT_EQ(furniture->itemThumbnail->sprite,
-                  c.info->thumbnail ? c.info->thumbnail->name : std::string());
+        EXPECT_EQ(furniture->itemThumbnail->sprite, "Furniture_" + std::to_string(c.info->id));
         ASSERT_TRUE(engine::ui::TapButton("Canvas/PopUps/GainFurniture/Panel/CloseButton"));
         Step(30);
     }
