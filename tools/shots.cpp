@@ -6,8 +6,9 @@
 // room gallery ("room-*"; with POPTOWER_SHOTS_ROOMS_ONLY set, only those). With --privacy it
 // walks the marketing SDK's privacy pop-up instead, in region DE against the service stand-in:
 // the policy, the TURN ON window, the device's ad-privacy page and the lobby's privacy button.
+// With --store it walks the store, the furniture shop and the one-off game's store.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy]
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy] [--store]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -47,6 +48,9 @@
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/RoomGalleryScene.h"
+#include "game/store/furniture/UI_PopUp_Furniture.h"
+#include "game/store/furniture/UI_StoreItemElement.h"
+#include "game/store/shop/UI_PopUp_Store.h"
 #include "server/Server.h"
 #include "services/device/AndroidBridge.h"
 #include "support/bot/OnceGameBot.h"
@@ -354,6 +358,23 @@ bool Click(const std::string& path) {
     return true;
 }
 
+// From the login's buttons as a guest into the lobby, its first pop-ups closed.
+bool SignInToLobby(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never loaded");
+    walk.Advance(2);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    walk.Advance(1);
+    return true;
+}
+
 bool RunPrivacy(Walk& walk) {
     const std::string popup = "CrossPromotion/Canvas/PrivacyPopup";
     if (!walk.Until([&] { return Shown(popup + "/Frame"); }))
@@ -373,19 +394,62 @@ bool RunPrivacy(Walk& walk) {
     bridge.CloseSettingsPanel();
     if (!walk.Until([&] { return !engine::GameObject::Find(popup); }))
         return Fail("the privacy pop-up never closed");
-    using State = S_LogInUIController::LaunchState;
-    auto login = [] { return S_LogInUIController::Instance(); };
-    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
-        return Fail("the login never offered its buttons");
-    login()->ClickSignInAnonymously();
-    if (!walk.Until([] { return InScene("Lobby"); }))
-        return Fail("the lobby never loaded");
-    walk.Advance(2);
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    while (popUps && popUps->ClosePopUpLastLayer())
-        walk.Advance(0.5);
-    walk.Advance(1);
+    if (!SignInToLobby(walk))
+        return false;
     walk.Shot("15-lobby-privacy-button");
+    return true;
+}
+
+// The store at its top, at the sale and package and at VIP; the furniture shop with its gain
+// pop-up; and the one-off game's copy of the store.
+bool RunStore(Walk& walk) {
+    if (!SignInToLobby(walk))
+        return false;
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    if (!engine::ui::TapButton("StoreButton"))
+        return Fail("no store button in the lobby");
+    walk.Advance(1.5);
+    walk.Shot("20-store-top");
+    auto* store = dynamic_cast<UI_PopUp_Store*>(popUps->Find("Store"));
+    if (!store)
+        return Fail("no store pop-up");
+    store->scrollRect->SetVerticalNormalizedPosition(0.62f);
+    walk.Advance(0.5);
+    walk.Shot("21-store-sale-package");
+    store->ClickVipCover();
+    walk.Advance(4);
+    walk.Shot("22-store-vip");
+    popUps->ClosePopUp("Store");
+    walk.Advance(1);
+
+    if (!engine::ui::TapButton("FurnitureButton"))
+        return Fail("no furniture button in the lobby");
+    walk.Advance(1.5);
+    walk.Shot("23-furniture-shop");
+    auto* shop = dynamic_cast<UI_PopUp_Furniture*>(popUps->Find("Furniture"));
+    UI_StoreItemElement* card = shop ? shop->GetTutorialStoreItemElement() : nullptr;
+    if (!card || !card->itemInfo)
+        return Fail("the shop has no cards");
+    popUps->OpenPopUp("GainFurniture", std::any(card->itemInfo->id));
+    walk.Advance(1);
+    walk.Shot("24-gainfurniture");
+    while (popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+
+    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
+    popUps->OpenPopUp("MainStart");
+    walk.Advance(2);
+    if (!Press("MainStart", "StartButton"))
+        return Fail("no start button");
+    if (!walk.Until([] { return InScene("OnceGame") && S_FlowController_OnceGame::Instance(); }))
+        return Fail("the one-off game never loaded");
+    walk.Advance(3);
+    S_PopUpController::Instance()->OpenPopUp("Assetless", std::any(AssetType::Gem));
+    walk.Advance(1);
+    if (!Press("Assetless", "StoreButton"))
+        return Fail("no store button on Assetless");
+    walk.Advance(1.5);
+    walk.Shot("25-store-puzzle-copy");
     return true;
 }
 
@@ -405,9 +469,14 @@ int main(int argc, char** argv) {
 
     std::vector<const char*> args{argv[0], "--offscreen", "--mute"};
     bool privacy = false;
+    bool storeWalk = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--store") {
+            storeWalk = true;
             continue;
         }
         args.push_back("--size");
@@ -474,7 +543,10 @@ int main(int argc, char** argv) {
         if (!rooms)
             engine::SceneManager::LoadScene(0);
         Walk walk(frontend, driver, out);
-        code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
+        if (storeWalk)
+            code = RunStore(walk) ? 0 : 1;
+        else
+            code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }
     std::filesystem::remove_all(home);
     return code;
