@@ -261,21 +261,25 @@ TEST(StoreRefreshTest, AnyVideoEndsTheCoverAndOnlyTheRefreshRedraws) {
     }
 }
 
-TEST(StoreRefreshTest, TheVideoCoverComesDownWhenTheStoreClosesOrReopens) {
-    for (bool reopen : {false, true}) {
-        SCOPED_TRACE(reopen);
+TEST(StoreRefreshTest, TheVideoCoverComesDownWhenTheStoreClosesReopensOrReloads) {
+    enum class Stop { Close, Reopen, Reload };
+    for (Stop stop : {Stop::Close, Stop::Reopen, Stop::Reload}) {
+        SCOPED_TRACE(static_cast<int>(stop));
         StoreScene s;
         s.Open();
         s.store->ClickRefreshAds();
         s.Step(2);
         ASSERT_TRUE(s.CoverShown());
-        if (reopen)
+        if (stop == Stop::Reopen)
             s.store->OpenPopUp(std::any(StoreFocusType::None));
+        else if (stop == Stop::Reload)
+            s.store->ReloadDailyAchievementList(); // as the day change does
         else
             s.Close();
         s.Step(30);
         EXPECT_FALSE(s.store->IsAdsCoverShown());
         EXPECT_FALSE(s.CoverShown());
+        EXPECT_FALSE(s.HooksLeft());
     }
 }
 
