@@ -316,3 +316,32 @@ TEST(StorePackageTest, ShowsTodaysPanelAndCoversItAfterAPurchaseOrWhenMaxed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StoreRestoreTest, RestoreFadesTheLobbyOutThenReloadsIt) {
+    for (bool withFade : {true, false}) {
+        SCOPED_TRACE(withFade);
+        StoreScene s;
+        int loads = 0;
+        engine::SceneManager::RegisterScene("Lobby", [&loads](engine::Scene) { ++loads; });
+        std::function<void()> onFaded;
+        if (withFade)
+            s.store->fadeOutLobby = [&onFaded](std::function<void()> done) {
+                onFaded = std::move(done);
+            };
+        s.Open();
+        s.store->ClickRestore();
+        s.Step(10);
+        if (withFade) {
+            EXPECT_EQ(loads, 0) << "not before the fade has ended";
+            ASSERT_TRUE(onFaded);
+            onFaded();
+            s.Step(10);
+        }
+        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Lobby");
+    }
+}
+
+} // namespace
