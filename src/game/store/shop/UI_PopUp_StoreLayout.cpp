@@ -1,7 +1,6 @@
 #include <array>
 
 #include "engine/ui/GridLayoutGroup.h"
-#include "engine/ui/LayoutRebuilder.h"
 #include "game/core/Translate.h"
 #include "game/player/M_DataManager.h"
 #include "game/store/furniture/UI_StoreItemElement.h"
@@ -95,45 +94,13 @@ UI_BuyAssetElement* UI_BuyAssetElement::Create(Transform* parent, AssetType asse
     return card;
 }
 
-// The store slides up from below; its ribbon sits over the panel's top edge and jumps up a
-// little once the panel is in. The scroll's sections stack in one vertical layout group.
-UI_PopUp_Store* UI_PopUp_Store::Create(Transform* popUpsParent, bool isLobby) {
-    auto frame = BuildPopUpFrame(kPopUpId, popUpsParent, {kPanelWidth, kPanelHeight},
-                                 Translate::Text("상점"));
-    Transform* panel = frame.panel->transform();
-    Transform* deco = panel->Find("Header");
-    engine::Button* close = IconButton(panel, "CloseButton", kCloseBackSprite, kCloseSprite,
-                                       {kPanelWidth / 2 - 70, kPanelHeight / 2 - 70});
-    store_layout::Scroll scroll = store_layout::AddScroll(
-        panel, "Scroll", {kPanelWidth - 40, kPanelHeight - 200}, {0, -70}, true);
-    Transform* content = scroll.content->transform();
-    auto* group = scroll.content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    group->childControlWidth = true;
-    group->childControlHeight = true;
-    group->childForceExpandWidth = true;
-    group->spacing = 16;
-    group->padding = {10, 10, 20, 30};
+namespace {
 
-    auto* popUp = frame.root->AddComponent<UI_PopUp_Store>();
-    // Fields first: the creation hook below (activation) reads them.
-    popUp->popUpId = kPopUpId;
-    popUp->popUpTrans = frame.panel;
-    popUp->popUpBackImage = frame.backdrop;
-    popUp->isLobby = isLobby;
-    popUp->scrollRect = scroll.scroll;
-    popUp->groupView = group;
-    popUp->popUpMoveBeforePos = {0, -2000, 0};
-    popUp->popUpMoveAfterPos = {0, -40, 0};
-    if (deco) {
-        popUp->topDecoTrans = deco;
-        popUp->topDecoFirstPos = deco->localPosition();
-        popUp->topDecoMovePos = deco->localPosition() + engine::Vector3(0, 40, 0);
-    }
-
-    // Currency packs.
-    engine::GameObject* assetHeader = nullptr;
-    Header(content, "AssetHeader", "재화", &assetHeader);
-    popUp->assetHeaderTrans = assetHeader->transform();
+// The currency packs under their header: coin packs, then gem packs.
+void AddPacks(Transform* content, UI_PopUp_Store* popUp) {
+    engine::GameObject* header = nullptr;
+    Header(content, "AssetHeader", "재화", &header);
+    popUp->assetHeaderTrans = header->transform();
     engine::GameObject* packs = Grid(content, "Packs", {300, 250}, 2);
     for (AssetType type : {AssetType::Coin, AssetType::Gem})
         for (int i = 0; i < 3; ++i) {
@@ -142,40 +109,46 @@ UI_PopUp_Store* UI_PopUp_Store::Create(Transform* popUpsParent, bool isLobby) {
             (type == AssetType::Coin ? popUp->buyCoinButtons : popUp->buyGemButtons)
                 .push_back(card->buyButtonTrans);
         }
+}
 
-    // The daily sale with its countdown, refresh button and the VIP cover.
-    engine::GameObject* saleHeader = nullptr;
-    Header(content, "SaleHeader", "일일세일", &saleHeader);
+// The daily sale with its countdown, refresh button, VIP ribbon and the VIP cover.
+void AddSale(Transform* content, UI_PopUp_Store* popUp) {
+    engine::GameObject* header = nullptr;
+    Header(content, "SaleHeader", "일일세일", &header);
     popUp->dailySaleRemainTimeText =
-        Label(saleHeader->transform(), "RemainTime", "", 30, {200, 50}, {-390, 0});
+        Label(header->transform(), "RemainTime", "", 30, {200, 50}, {-390, 0});
     engine::Button* refresh =
-        PlateButton(saleHeader->transform(), "RefreshButton", "Button_Orange", {170, 84}, {400, 0});
+        PlateButton(header->transform(), "RefreshButton", "Button_Orange", {170, 84}, {400, 0});
     Picture(refresh->transform(), "Icon", "Icon_Video", {56, 56}, {0, 2});
     popUp->dailySaleRefreshPanel = refresh->gameObject();
-    engine::GameObject* sale = Grid(content, "Sale", {300, 400}, 2);
-    for (int i = 0; i < 6; ++i)
-        popUp->dailySaleElements.push_back(UI_DailySaleElement::Create(sale->transform(), i));
-    // Over the cards, outside the grid's layout.
-    engine::GameObject* saleCover =
-        Child(sale->transform(), "VipCover", {kContentWidth, 840}, {0, 0});
-    saleCover->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
-    AddImage(saleCover, "Panel_Dark", engine::Color(1, 1, 1, 0.85f), true);
-    engine::Button* vipCover = saleCover->AddComponent<engine::Button>();
-    Picture(saleCover->transform(), "VipIcon", "Icon_Vip", {140, 140}, {0, 80});
-    Bold(Label(saleCover->transform(), "Label", Translate::Text("VIP전용"), 44, {800, 80}, {0, -40},
-               kWhite));
-    popUp->vipDailySalesCoverObject = saleCover;
-    engine::GameObject* ribbon = Child(saleHeader->transform(), "VipRibbon", {150, 60}, {-400, 40});
+    OnClick(refresh, popUp, &UI_PopUp_Store::ClickRefreshAds);
+    engine::GameObject* ribbon = Child(header->transform(), "VipRibbon", {150, 60}, {-400, 40});
     AddImage(ribbon, "Badge_Gold", kWhite, true)->raycastTarget = false;
     Bold(
         Label(ribbon->transform(), "Label", Translate::Text("VIP"), 30, {140, 50}, {0, 0}, kWhite));
     popUp->vipRibbonObject = ribbon;
 
-    // Today's package: one panel per kind, a shared cover over the buy button.
-    engine::GameObject* packageHeader = nullptr;
-    Header(content, "PackageHeader", "오늘의패키지", &packageHeader);
+    engine::GameObject* sale = Grid(content, "Sale", {300, 400}, 2);
+    for (int i = 0; i < 6; ++i)
+        popUp->dailySaleElements.push_back(UI_DailySaleElement::Create(sale->transform(), i));
+    // Over the cards, outside the grid's layout.
+    engine::GameObject* cover = Child(sale->transform(), "VipCover", {kContentWidth, 840}, {0, 0});
+    cover->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    AddImage(cover, "Panel_Dark", engine::Color(1, 1, 1, 0.85f), true);
+    auto* coverButton = cover->AddComponent<engine::Button>();
+    Picture(cover->transform(), "VipIcon", "Icon_Vip", {140, 140}, {0, 80});
+    Bold(Label(cover->transform(), "Label", Translate::Text("VIP전용"), 44, {800, 80}, {0, -40},
+               kWhite));
+    popUp->vipDailySalesCoverObject = cover;
+    OnClick(coverButton, popUp, &UI_PopUp_Store::ClickVipCover);
+}
+
+// Today's package: one panel per kind, a shared cover over the buy button.
+void AddPackage(Transform* content, UI_PopUp_Store* popUp) {
+    engine::GameObject* header = nullptr;
+    Header(content, "PackageHeader", "오늘의패키지", &header);
     popUp->dailyProductRemainTimeText =
-        Label(packageHeader->transform(), "RemainTime", "", 30, {200, 50}, {-390, 0});
+        Label(header->transform(), "RemainTime", "", 30, {200, 50}, {-390, 0});
     engine::GameObject* package = store_layout::Section(content, "Package", 330);
     AddImage(package, "Panel_Inner", kWhite, true)->raycastTarget = false;
     for (int t = 0; t < kDailyProductTypeCount; ++t) {
@@ -197,8 +170,10 @@ UI_PopUp_Store* UI_PopUp_Store::Create(Transform* popUpsParent, bool isLobby) {
     }
     popUp->dailyProductCoverImage =
         Cover(package->transform(), "Cover", {320, 110}, {60, -80}, "구매완료");
+}
 
-    // Gem furniture: one slot per gem-bought item, in a sideways row.
+// Gem furniture: one slot per gem-bought item, in a sideways row.
+void AddGemFurniture(Transform* content, UI_PopUp_Store* popUp) {
     Header(content, "GemFurnitureHeader", "보석가구");
     engine::GameObject* row = store_layout::Section(content, "GemFurniture", 500);
     store_layout::Scroll gems =
@@ -214,34 +189,74 @@ UI_PopUp_Store* UI_PopUp_Store::Create(Transform* popUpsParent, bool isLobby) {
         card->gameObject()->AddComponent<engine::LayoutElement>()->preferredWidth = 300;
         popUp->gemFurnitureElements.push_back(card);
     }
+}
 
-    // The VIP package.
-    engine::GameObject* vipHeader = nullptr;
-    Header(content, "VipHeader", "VIP패키지", &vipHeader);
-    popUp->vipHeaderTrans = vipHeader->transform();
+// The VIP package with its cover, and the restore button under it.
+void AddVip(Transform* content, UI_PopUp_Store* popUp) {
+    engine::GameObject* header = nullptr;
+    Header(content, "VipHeader", "VIP패키지", &header);
+    popUp->vipHeaderTrans = header->transform();
     engine::GameObject* vip = store_layout::Section(content, "Vip", 330);
     AddImage(vip, "Panel_Inner", kWhite, true)->raycastTarget = false;
     Picture(vip->transform(), "Icon", "Icon_Vip", {180, 180}, {-340, 20});
     Bold(Label(vip->transform(), "Contents", Translate::Text("VIP혜택텍스트"), 32, {560, 140},
                {60, 60}));
-    engine::Button* vipBuy =
+    engine::Button* buy =
         PlateButton(vip->transform(), "BuyButton", "Button_Purple", {300, 100}, {60, -80});
-    popUp->vipPriceText =
-        Bold(Label(vipBuy->transform(), "Price", "", 40, {280, 80}, {0, 2}, kWhite));
+    popUp->vipPriceText = Bold(Label(buy->transform(), "Price", "", 40, {280, 80}, {0, 2}, kWhite));
     popUp->vipBuyCoverObject = Cover(vip->transform(), "Cover", {320, 110}, {60, -80}, "구매완료");
+    OnClick(buy, popUp, &UI_PopUp_Store::ClickBuyVipPackage);
 
-    engine::GameObject* restoreRow = store_layout::Section(content, "RestoreRow", 110);
+    engine::GameObject* row = store_layout::Section(content, "RestoreRow", 110);
     engine::Button* restore =
-        PlateButton(restoreRow->transform(), "RestoreButton", "Button_Gray", {360, 90}, {0, 0});
+        PlateButton(row->transform(), "RestoreButton", "Button_Gray", {360, 90}, {0, 0});
     Bold(Label(restore->transform(), "Label", Translate::Text("구매복원"), 34, {340, 70}, {0, 2},
                kWhite));
-
-    OnClick(close, popUp, [](UI_PopUp_Store& s) { s.ClosePopUp(); });
-    OnClick(refresh, popUp, &UI_PopUp_Store::ClickRefreshAds);
-    OnClick(vipCover, popUp, &UI_PopUp_Store::ClickVipCover);
-    OnClick(vipBuy, popUp, &UI_PopUp_Store::ClickBuyVipPackage);
     OnClick(restore, popUp, &UI_PopUp_Store::ClickRestore);
-    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(scroll.content);
+}
+
+} // namespace
+
+// The store slides up from below; its ribbon sits over the panel's top edge and jumps up a
+// little once the panel is in. The scroll's sections stack in one vertical layout group.
+UI_PopUp_Store* UI_PopUp_Store::Create(Transform* popUpsParent, bool isLobby) {
+    auto frame = BuildPopUpFrame(kPopUpId, popUpsParent, {kPanelWidth, kPanelHeight},
+                                 Translate::Text("상점"));
+    Transform* panel = frame.panel->transform();
+    Transform* deco = panel->Find("Header");
+    engine::Button* close = IconButton(panel, "CloseButton", kCloseBackSprite, kCloseSprite,
+                                       {kPanelWidth / 2 - 70, kPanelHeight / 2 - 70});
+    store_layout::Scroll scroll = store_layout::AddScroll(
+        panel, "Scroll", {kPanelWidth - 40, kPanelHeight - 200}, {0, -70}, true);
+    Transform* content = scroll.content->transform();
+    auto* group = scroll.content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    group->childControlWidth = true;
+    group->childControlHeight = true;
+    group->childForceExpandWidth = true;
+    group->spacing = 16;
+    group->padding = {10, 10, 20, 30};
+
+    auto* popUp = frame.root->AddComponent<UI_PopUp_Store>();
+    // Fields first: the creation hook (at the activation below) reads them.
+    popUp->popUpId = kPopUpId;
+    popUp->popUpTrans = frame.panel;
+    popUp->popUpBackImage = frame.backdrop;
+    popUp->isLobby = isLobby;
+    popUp->scrollRect = scroll.scroll;
+    popUp->groupView = group;
+    popUp->popUpMoveBeforePos = {0, -2000, 0};
+    popUp->popUpMoveAfterPos = {0, -40, 0};
+    if (deco) {
+        popUp->topDecoTrans = deco;
+        popUp->topDecoFirstPos = deco->localPosition();
+        popUp->topDecoMovePos = deco->localPosition() + engine::Vector3(0, 40, 0);
+    }
+    AddPacks(content, popUp);
+    AddSale(content, popUp);
+    AddPackage(content, popUp);
+    AddGemFurniture(content, popUp);
+    AddVip(content, popUp);
+    OnClick(close, popUp, [](UI_PopUp_Store& s) { s.ClosePopUp(); });
     frame.root->SetActive(true);
     return popUp;
 }
