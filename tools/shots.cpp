@@ -14,8 +14,10 @@
 // lobby with its badge.
 //
 // With --tower it walks the lobby's tower instead ("12-lobby-tower" to "21-after-demolition").
+// With --store it walks the store, the furniture shop and the one-off game's store.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --stage | --promotion image|slide | --tower]
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT]
+//                  [--privacy | --stage | --promotion image|slide | --tower | --store]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -69,6 +71,9 @@
 #include "game/tower/view/O_Floor.h"
 #include "game/tower/view/O_Tower.h"
 #include "game/tower/view/UI_TowerEditIcon.h"
+#include "game/store/furniture/UI_PopUp_Furniture.h"
+#include "game/store/furniture/UI_StoreItemElement.h"
+#include "game/store/shop/UI_PopUp_Store.h"
 #include "server/Server.h"
 #include "services/device/AndroidBridge.h"
 #include "support/bot/OnceGameBot.h"
@@ -661,6 +666,59 @@ bool RunTower(Walk& walk) {
     return true;
 }
 
+// The store at its top, at the sale and package and at VIP; the furniture shop with its gain
+// pop-up; and the one-off game's copy of the store.
+bool RunStore(Walk& walk) {
+    if (!ToTheLobby(walk))
+        return false;
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    if (!engine::ui::TapButton("StoreButton"))
+        return Fail("no store button in the lobby");
+    walk.Advance(1.5);
+    walk.Shot("20-store-top");
+    auto* store = dynamic_cast<UI_PopUp_Store*>(popUps->Find("Store"));
+    if (!store)
+        return Fail("no store pop-up");
+    store->scrollRect->SetVerticalNormalizedPosition(0.62f);
+    walk.Advance(0.5);
+    walk.Shot("21-store-sale-package");
+    store->ClickVipCover();
+    walk.Advance(4);
+    walk.Shot("22-store-vip");
+    popUps->ClosePopUp("Store");
+    walk.Advance(1);
+
+    if (!engine::ui::TapButton("FurnitureButton"))
+        return Fail("no furniture button in the lobby");
+    walk.Advance(1.5);
+    walk.Shot("23-furniture-shop");
+    auto* shop = dynamic_cast<UI_PopUp_Furniture*>(popUps->Find("Furniture"));
+    UI_StoreItemElement* card = shop ? shop->GetTutorialStoreItemElement() : nullptr;
+    if (!card || !card->itemInfo)
+        return Fail("the shop has no cards");
+    popUps->OpenPopUp("GainFurniture", std::any(card->itemInfo->id));
+    walk.Advance(1);
+    walk.Shot("24-gainfurniture");
+    while (popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+
+    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
+    popUps->OpenPopUp("MainStart");
+    walk.Advance(2);
+    if (!Press("MainStart", "StartButton"))
+        return Fail("no start button");
+    if (!walk.Until([] { return InScene("OnceGame") && S_FlowController_OnceGame::Instance(); }))
+        return Fail("the one-off game never loaded");
+    walk.Advance(3);
+    S_PopUpController::Instance()->OpenPopUp("Assetless", std::any(AssetType::Gem));
+    walk.Advance(1);
+    if (!Press("Assetless", "StoreButton"))
+        return Fail("no store button on Assetless");
+    walk.Advance(1.5);
+    walk.Shot("25-store-puzzle-copy");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -680,6 +738,7 @@ int main(int argc, char** argv) {
     bool stage = false;
     std::string promotion; // "image" or "slide" with --promotion
     bool tower = false;
+    bool storeWalk = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
@@ -699,6 +758,10 @@ int main(int argc, char** argv) {
         }
         if (std::string(argv[i]) == "--tower") {
             tower = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--store") {
+            storeWalk = true;
             continue;
         }
         args.push_back("--size");
@@ -775,6 +838,8 @@ int main(int argc, char** argv) {
             code = RunPromotion(walk, promotion == "slide") ? 0 : 1;
         else if (tower)
             code = RunTower(walk) ? 0 : 1;
+        else if (storeWalk)
+            code = RunStore(walk) ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

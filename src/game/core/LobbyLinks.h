@@ -21,6 +21,8 @@ public:
     virtual ~IAssetBar() = default;
     // Whether its buttons answer (off while a payment is under way).
     virtual void SetIsTouchPossible(bool value) = 0;
+    // Settles overdue heart regeneration and restarts the countdown (after the heart cap rose).
+    virtual void CheckHeart() = 0;
 };
 
 // The lobby's reward burst into the asset bar.

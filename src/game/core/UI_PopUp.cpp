@@ -17,7 +17,7 @@ engine::Vector3 UI_PopUp::CollapsedScale() const {
     return isVertical ? engine::Vector3(1, 0, 1) : engine::Vector3(0, 1, 1);
 }
 
-void UI_PopUp::OpenPopUp(const std::any&) {
+void UI_PopUp::ShowOverBackdrop() {
     isNowOpen = true;
     gameObject()->SetActive(true);
     // Stopping the running tweens first also cancels the hide of a closing in progress.
@@ -25,6 +25,10 @@ void UI_PopUp::OpenPopUp(const std::any&) {
         engine::Tween::Kill(back);
         engine::Tween::Fade(back, kBackdropAlpha, kDuration).SetTarget(back);
     }
+}
+
+void UI_PopUp::OpenPopUp(const std::any&) {
+    ShowOverBackdrop();
     if (engine::Transform* panel = popUpTrans.get()) {
         engine::Tween::Kill(panel);
         engine::Tween::Scale(panel, engine::Vector3::one(), kDuration)

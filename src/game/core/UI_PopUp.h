@@ -36,4 +36,6 @@ public:
 protected:
     void Awake() override; // creation hook
     void Start() override; // hides the pop-up
+    // The first half of an opening: marked open, shown, the backdrop fading in.
+    void ShowOverBackdrop();
 };

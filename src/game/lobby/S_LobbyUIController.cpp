@@ -22,6 +22,7 @@
 #include "game/player/M_DataManager.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
 #include "game/store/iap/M_IapManager.h"
+#include "game/store/shop/StoreFocusType.h"
 
 namespace {
 
@@ -126,9 +127,8 @@ void S_LobbyUIController::ControlActiveFadeImageImmediate(bool isActive) {
 }
 
 void S_LobbyUIController::ClickBuyAsset() {
-    // The store's focus on the currency tab: StoreFocusType Asset (0).
     if (auto* popUps = S_PopUpController::Instance())
-        popUps->OpenPopUp("Store", std::any(0));
+        popUps->OpenPopUp("Store", std::any(StoreFocusType::Asset));
 }
 
 void S_LobbyUIController::ClickMainGameStart() {

@@ -8,17 +8,24 @@
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/UI_PopUp_SimpleNotice.h"
+#include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/S_ResourceTable.h"
 #include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/lobby/popups/UI_PopUp_GainFurniture.h"
+#include "game/lobby/popups/UI_PopUp_GainInGameItem.h"
 #include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
 #include "game/puzzle/modes/start/UI_PopUp_QuestStart.h"
 #include "game/scenes/LobbyTower.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/furniture/UI_PopUp_Furniture.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
+#include "game/store/shop/StoreFocusType.h"
+#include "game/store/shop/UI_PopUp_Store.h"
 
 namespace {
 
@@ -45,6 +52,8 @@ engine::Button* AddIconButton(engine::Transform* parent, const std::string& name
 } // namespace
 
 S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
+    // The shared pictures the store's cards and the notices look up.
+    engine::GameObject::Create("ResourceTable")->AddComponent<S_ResourceTable>();
     engine::GameObject* root = engine::GameObject::Create("Lobby", canvas);
     root->AddComponent<engine::RectTransform>()->Stretch();
     root->SetActive(false);
@@ -98,6 +107,24 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     AddText(questLabel, Translate::Text("퀘스트"), 38, kWhite)->fontStyle =
         engine::Text::FontStyle::Bold;
 
+    // Stand-ins for the main panel's store and shop buttons.
+    const std::pair<const char*, const char*> shops[] = {{"StoreButton", "Glyph_Cart"},
+                                                         {"FurnitureButton", "Glyph_Sofa"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = AddIconButton(root->transform(), shops[i].first, "Button_Yellow",
+                                     shops[i].second, {0, 1}, {80, -370.0f - 140 * i}, 120);
+        button->onClick.AddListener([i] {
+            if (M_SoundManager* sound = M_SoundManager::Instance())
+                sound->PlaySFX(SFX::ButtonClick);
+            if (auto* controller = S_PopUpController::Instance()) {
+                if (i == 0)
+                    controller->OpenPopUp("Store", std::any(StoreFocusType::None));
+                else
+                    controller->OpenPopUp("Furniture");
+            }
+        });
+    }
+
     engine::GameObject* flash = engine::GameObject::Create("RoomEditFadeImage", root->transform());
     flash->AddComponent<engine::RectTransform>()->Stretch();
     AddImage(flash, "Shape_White", engine::Color(1, 1, 1, 0))->raycastTarget = false;
@@ -116,6 +143,10 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_QuestStart* questStart = UI_PopUp_QuestStart::Create(popUps->transform());
     UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
     lobby_tower::AddPopUps(tower, popUps->transform());
+    UI_PopUp_Store* store = UI_PopUp_Store::Create(popUps->transform(), true);
+    UI_PopUp_Furniture::Create(popUps->transform());
+    UI_PopUp_GainFurniture::Create(popUps->transform());
+    UI_PopUp_GainInGameItem::Create(popUps->transform());
     UI_PopUp_Assetless* assetless = UI_PopUp_Assetless::Create(popUps->transform());
     UI_PopUp_SimpleNotice::Create(popUps->transform());
     UI_PopUp_ButtonNotice::Create(popUps->transform());
@@ -136,6 +167,12 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
         s.PlayButtonClickSount();
         s.ClickQuestGameStart();
     });
+    store->assetPanel.Set(assetBar);
+    store->fadeOutLobby = [lobby =
+                               engine::Ref<S_LobbyUIController>(c)](std::function<void()> done) {
+        if (S_LobbyUIController* scene = lobby.get())
+            scene->ControlActiveFadeImage(true, std::move(done));
+    };
     // The lobby's parts reach it, and the flying icons, through these links only.
     mainStart->assetPanel.Set(assetBar);
     mainStart->lobby.Set(c);
@@ -153,6 +190,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     S_AssetGainShowController* gainShow = S_AssetGainShowController::Create(canvas, *assetBar);
     buyHeart->assetGainShow.Set(gainShow);
     lobby_tower::Link(tower, c, gainShow, start, quest);
+    store->SetAssetGainShow(gainShow);
     S_LoadingPanelController::Create(canvas);
     return c;
 }

@@ -20,6 +20,7 @@
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/core/widgets/UiBuild.h"
 #include "game/lobby/popups/UI_PopUp_Exit.h"
+#include "game/lobby/popups/UI_PopUp_GainFurniture.h"
 #include "game/lobby/popups/UI_PopUp_Setting.h"
 #include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/puzzle/board/once/O_Board_OnceGame.h"
@@ -35,6 +36,8 @@
 #include "game/scenes/PuzzleSceneParts.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
+#include "game/store/shop/StoreFocusType.h"
+#include "game/store/shop/UI_PopUp_Store.h"
 
 namespace {
 
@@ -157,10 +160,13 @@ S_UIController_OnceGame* BuildInterface(engine::Transform* canvas, UI_PopUp_Game
     // The result and what its retry may lead to; the notices stay above them all.
     result = UI_PopUp_GameResult::Create(popUps);
     UI_PopUp_BuyHeart::Create(popUps, false);
+    // The puzzle's copy of the store, for "Assetless"; it flies no icons.
+    UI_PopUp_Store::Create(popUps, false);
+    UI_PopUp_GainFurniture::Create(popUps);
     // No lobby here: the way to the store opens the store pop-up itself.
     UI_PopUp_Assetless::Create(popUps)->goStore = [] {
         if (auto* controller = S_PopUpController::Instance())
-            controller->OpenPopUp("Store", std::any(UI_PopUp_Assetless::kStoreFocusAsset));
+            controller->OpenPopUp("Store", std::any(StoreFocusType::Asset));
     };
     PuzzleSceneParts::AddNotices(popUps);
 

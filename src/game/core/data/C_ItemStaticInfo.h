@@ -35,6 +35,8 @@ public:
     // True on the first query only (the tower asks it when a piece is first selected).
     bool IsFirstLoad();
 
+    // The picture to show: the registered thumbnail, else the picture source's by name.
+    std::string ThumbnailSprite() const { return thumbnail ? thumbnail->name : ThumbnailName(id); }
     // The template path and sprite name of an item id.
     static std::string TemplatePath(int id);
     static std::string ThumbnailName(int id);

@@ -22,8 +22,6 @@ class C_AssetData;
 class UI_AssetPanel : public engine::Component, public IAssetBar {
 public:
     static constexpr const char* kFullText = "FULL";
-    // The store's focus on the currency packs.
-    static constexpr int kStoreFocusAsset = 0;
 
     bool isTouchPossible = true;
     bool IsTouchPossible() const { return isTouchPossible; }
@@ -50,7 +48,7 @@ public:
     // Redraws one currency from the player record.
     void UpdateAssetAmount(AssetType _type);
     // Settles overdue hearts and restarts the countdown.
-    void CheckHeart();
+    void CheckHeart() override;
     // Fades every active graphic under the bar, except the non-fading ones, to alpha 1
     // (true) or 0 over `duration` seconds (at once for 0).
     void ControlActiveTopAssetImage(bool isActive, float duration);

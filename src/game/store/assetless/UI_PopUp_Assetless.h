@@ -14,8 +14,6 @@ class UI_PopUp_Assetless : public UI_PopUp {
 public:
     static constexpr float kDecoDelay = 0.2f;
     static constexpr float kDecoDuration = 0.2f;
-    // The store's focus on the currency packs.
-    static constexpr int kStoreFocusAsset = 0;
 
     // Opens the store on its currency packs; the scene builder sets it (in the lobby, the
     // lobby's ClickBuyAsset).

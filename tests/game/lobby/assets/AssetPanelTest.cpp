@@ -20,6 +20,7 @@
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/player/RecordWorld.h"
+#include "game/store/shop/StoreFocusType.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ public:
     UI_AssetPanel* Start() {
         bar = UI_AssetPanel::Create(canvas);
         bar->goStore = [] {
-            S_PopUpController::Instance()->OpenPopUp("Store",
-                                                     std::any(UI_AssetPanel::kStoreFocusAsset));
+            S_PopUpController::Instance()->OpenPopUp("Store", std::any(StoreFocusType::Asset));
         };
         world.driver().Step(0);
         world.driver().Step(0);
@@ -376,8 +376,8 @@ TEST(AssetPanelTest, ButtonsReactOnlyWhileTouchIsPossibleAndNoNoticeIsOpen) {
         ASSERT_EQ(lobby.Probe("Store")->opens, expected);
         EXPECT_EQ(lobby.sound->IsPlayingSFX(SFX::ButtonClick), c.expectOpen);
         if (c.expectOpen) {
-            EXPECT_EQ(std::any_cast<int>(lobby.Probe("Store")->lastData),
-                      UI_AssetPanel::kStoreFocusAsset);
+            EXPECT_EQ(std::any_cast<StoreFocusType>(lobby.Probe("Store")->lastData),
+                      StoreFocusType::Asset);
         }
     }
 }

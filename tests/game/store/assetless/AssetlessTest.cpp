@@ -15,6 +15,7 @@
 #include "game/core/UI_PopUp.h"
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
+#include "game/store/shop/StoreFocusType.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ protected:
         static_cast<engine::RectTransform*>(popUps->transform())->Stretch();
         assetless = UI_PopUp_Assetless::Create(popUps->transform());
         assetless->goStore = [] {
-            S_PopUpController::Instance()->OpenPopUp(
-                "Store", std::any(UI_PopUp_Assetless::kStoreFocusAsset));
+            S_PopUpController::Instance()->OpenPopUp("Store", std::any(StoreFocusType::Asset));
         };
         engine::GameObject* storeGo =
             engine::GameObject::CreateWith<engine::RectTransform>("Store", popUps->transform());
@@ -133,7 +133,7 @@ TEST_F(AssetlessTest, OnePressPerOpening) {
         EXPECT_FALSE(assetless->isNowOpen);
         EXPECT_EQ(store->opens, c.expectStoreOpens);
         if (c.expectStoreOpens) {
-            EXPECT_EQ(std::any_cast<int>(store->lastData), UI_PopUp_Assetless::kStoreFocusAsset);
+            EXPECT_EQ(std::any_cast<StoreFocusType>(store->lastData), StoreFocusType::Asset);
         }
         Frames(20);
         EXPECT_FALSE(assetless->gameObject()->activeSelf());
@@ -144,7 +144,7 @@ TEST_F(AssetlessTest, TheStoreButtonIsWired) {
     Open(AssetType::Gem);
     EXPECT_TRUE(engine::ui::TapButton(std::string(kPanel) + "StoreButton"));
     EXPECT_EQ(store->opens, 1);
-    EXPECT_EQ(std::any_cast<int>(store->lastData), UI_PopUp_Assetless::kStoreFocusAsset);
+    EXPECT_EQ(std::any_cast<StoreFocusType>(store->lastData), StoreFocusType::Asset);
     EXPECT_FALSE(assetless->isNowOpen);
 }
 
