@@ -130,6 +130,10 @@ void UI_AssetPanel::UpdateAssetAmount(AssetType _type) {
         if (assets->nowHeart >= VarList::maxHeartCount()) {
             StopHeartTimer();
             SetCountdownText(kFullText);
+        } else if (!heartTimerCor) {
+            // Hearts taken back below the cap (a refill undone by a failed save) would
+            // otherwise keep "FULL" and never regenerate until the lobby loads again.
+            CheckHeart();
         }
         break;
     case AssetType::Key: {
@@ -173,7 +177,7 @@ void UI_AssetPanel::CheckHeart() {
     ShowHeartCount();
     const HeartRegeneration::Settled settled = HeartRegeneration::CheckHeart(*assets);
     if (settled.isChanged)
-        UpdateAssetAmount(AssetType::Heart);
+        ShowHeartCount();
     if (settled.isFull) {
         // A countdown left from before the cap was reached would add hearts above it.
         StopHeartTimer();

@@ -346,6 +346,23 @@ TEST(AssetPanelTest, HeartCapReachedElsewhereStopsTheCountdown) {
     EXPECT_EQ(Lobby::HostCount(), 0);
 }
 
+TEST(AssetPanelTest, HeartsTakenBelowTheCapStartTheCountdownAgain) {
+    Lobby lobby;
+    UI_AssetPanel* bar = lobby.Start();
+    ASSERT_EQ(lobby.Text(bar->createHeartTimeText), "FULL");
+    ASSERT_EQ(Lobby::HostCount(), 0);
+    lobby.asset().SetCreateHeartData(lobby.now().AddSeconds(600).ToString(), true);
+    lobby.asset().UpdateAssetAmount(AssetType::Heart, 3, false, nullptr, true);
+    ASSERT_TRUE(lobby.world.Settle());
+    lobby.Post(AssetType::Heart);
+    EXPECT_EQ(lobby.Text(bar->nowHeartText), "3");
+    EXPECT_NE(lobby.Text(bar->createHeartTimeText), "FULL");
+    EXPECT_EQ(Lobby::HostCount(), 1);
+    lobby.Advance(601);
+    lobby.Advance(1);
+    EXPECT_EQ(lobby.asset().nowHeart.Value(), 4) << "the hearts regenerate again";
+}
+
 TEST(AssetPanelTest, ButtonsReactOnlyWhileTouchIsPossibleAndNoNoticeIsOpen) {
     struct Case {
         const char* name;
