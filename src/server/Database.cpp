@@ -86,11 +86,17 @@ void Database::stopNotifier() {
 }
 
 void Database::open(const std::filesystem::path& file) {
+    {
+        std::lock_guard lock(mutex_);
+        tree_.reset();
+    }
+    open(std::make_unique<SqliteTree>(file));
+}
+
+void Database::open(std::unique_ptr<TreeStore> store) {
     std::lock_guard lock(mutex_);
-    tree_.reset();
-    connection_.open(file);
-    tree_ = std::make_unique<JsonTree>(connection_);
-    dataVersion_ = dataVersionLocked();
+    tree_ = std::move(store);
+    dataVersion_ = tree_->outsideVersion();
     if (!notifier_.joinable()) {
         notifier_ = std::thread([this] { notifyLoop(); });
     }
@@ -182,7 +188,7 @@ std::optional<ApiError> Database::writeLocked(const std::vector<std::pair<Path, 
     if (check != nullptr) {
         roots = check->roots(written);
         for (const Path& root : roots) {
-            before.push_back(tree_->read(root));
+            before.push_back(JsonTree::Assemble(tree_->readRows(root)));
         }
     }
     std::vector<std::size_t> grown = grownBranchesLocked(writes);
@@ -193,10 +199,12 @@ std::optional<ApiError> Database::writeLocked(const std::vector<std::pair<Path, 
         return error;
     }
     for (std::size_t i = 0; i < roots.size(); ++i) {
-        if (auto error = check->check(roots[i], before[i], tree_->read(roots[i]))) {
+        if (auto error =
+                check->check(roots[i], before[i], JsonTree::Assemble(tree_->readRows(roots[i])))) {
             return error;
         }
     }
+    tree_->announce(written);
     return std::nullopt;
 }
 
@@ -216,14 +224,17 @@ std::optional<ApiError> Database::update(const std::vector<Update>& updates,
         return std::nullopt;
     }
     std::lock_guard lock(mutex_);
+    std::optional<ApiError> error;
     try {
-        SqliteTransaction transaction(connection_);
-        if (auto error = writeLocked(writes, check)) {
-            return error;
-        }
-        transaction.commit();
-    } catch (const SqliteError& e) {
+        transactLocked([&] {
+            error = writeLocked(writes, check);
+            return !error;
+        });
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
+    }
+    if (error) {
+        return error;
     }
     enqueueLocked(Change{std::move(writes), nullptr, {}, false, {}, ++version_});
     return std::nullopt;
@@ -240,26 +251,27 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
     {
         std::lock_guard lock(mutex_);
         try {
-            SqliteTransaction transaction(connection_);
-            if (ifTag) {
-                JsonTree::Rows rows = tree_->readRows(path);
-                // The tag compares stored texts; only a mismatch needs the value built.
-                Snapshot current = SnapshotOf(JsonTree::Assemble(rows));
-                if (current.tag != *ifTag) {
-                    outcome.conflict = true;
-                    outcome.error =
-                        ApiError{409, "conflict", "the value changed since it was read"};
-                    outcome.current = std::move(current);
-                    return outcome;
+            transactLocked([&] {
+                outcome = SetOutcome{};
+                if (ifTag) {
+                    Snapshot current = SnapshotOf(JsonTree::Assemble(tree_->readRows(path)));
+                    if (current.tag != *ifTag) {
+                        outcome.conflict = true;
+                        outcome.error =
+                            ApiError{409, "conflict", "the value changed since it was read"};
+                        outcome.current = std::move(current);
+                        return false;
+                    }
                 }
-            }
-            if (auto error = writeLocked({{path, normalized}}, check)) {
-                outcome.error = std::move(error);
-                return outcome;
-            }
-            transaction.commit();
-        } catch (const SqliteError& e) {
+                outcome.error = writeLocked({{path, normalized}}, check);
+                return !outcome.error;
+            });
+        } catch (const StorageError& e) {
+            outcome = SetOutcome{};
             outcome.error = ApiError::Internal(std::string("storage failure: ") + e.what());
+            return outcome;
+        }
+        if (outcome.error) {
             return outcome;
         }
         enqueueLocked(Change{{{path, normalized}}, nullptr, {}, false, {}, ++version_});
@@ -268,19 +280,44 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
     return outcome;
 }
 
-std::int64_t Database::dataVersionLocked() {
-    auto statement = connection_.prepare("PRAGMA data_version");
-    statement.step();
-    return statement.integer(0);
+bool Database::transactLocked(const std::function<bool()>& body) {
+    // Each attempt waits for the writers it met to finish, so a few attempts are plenty.
+    constexpr int kAttempts = 32;
+    for (int attempt = 1;; ++attempt) {
+        tree_->begin();
+        try {
+            if (!body()) {
+                tree_->rollback();
+                return false;
+            }
+            tree_->commit();
+            return true;
+        } catch (const StorageConflict&) {
+            try {
+                tree_->rollback();
+            } catch (const StorageError&) {
+                // The store ended the transaction itself.
+            }
+            if (attempt == kAttempts) {
+                throw;
+            }
+        } catch (...) {
+            try {
+                tree_->rollback();
+            } catch (const StorageError&) {
+            }
+            throw;
+        }
+    }
 }
 
 void Database::noticeOutsideWrites() {
     std::lock_guard lock(mutex_);
-    if (!tree_) {
+    if (!tree_ || !dataVersion_) {
         return;
     }
     try {
-        std::int64_t version = dataVersionLocked();
+        std::optional<std::int64_t> version = tree_->outsideVersion();
         if (version == dataVersion_) {
             return;
         }
@@ -289,8 +326,32 @@ void Database::noticeOutsideWrites() {
         change.rows = tree_->readRows(Path());
         change.version = ++version_;
         enqueueLocked(std::move(change)); // no writes and no subscriber: the whole tree anew
-    } catch (const SqliteError&) {
+    } catch (const StorageError&) {
         // Checked again next time.
+    }
+}
+
+void Database::noticeOutsideWrites(const std::vector<Path>& paths) {
+    std::lock_guard lock(mutex_);
+    if (!tree_) {
+        return;
+    }
+    try {
+        Change change;
+        if (paths.empty()) {
+            change.rows = tree_->readRows(Path()); // the whole tree anew
+        } else {
+            // Read under the store lock, so this change sits in the queue where it happened
+            // among this process's own commits; every listener of a path shares the one read.
+            for (const Path& path : paths) {
+                change.writes.emplace_back(path, std::make_shared<const std::optional<Json>>(
+                                                     JsonTree::Assemble(tree_->readRows(path))));
+            }
+        }
+        change.version = ++version_;
+        enqueueLocked(std::move(change));
+    } catch (const StorageError&) {
+        // The listeners keep their last value; the next change of these paths reaches them.
     }
 }
 

@@ -199,4 +199,15 @@ bool JsonTree::empty() {
     return !any;
 }
 
+SqliteTree::SqliteTree(const std::filesystem::path& file) {
+    connection_.open(file);
+    tree_ = std::make_unique<JsonTree>(connection_);
+}
+
+std::optional<std::int64_t> SqliteTree::outsideVersion() {
+    auto statement = connection_.prepare("PRAGMA data_version");
+    statement.step();
+    return statement.integer(0);
+}
+
 } // namespace server
