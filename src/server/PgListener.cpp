@@ -32,13 +32,24 @@ void PgListener::connect() {
     connection_.exec(std::string("LISTEN ") + PgTree::kChannel);
 }
 
+std::string PgListener::SignOutPayload(const std::string& origin, const std::string& session) {
+    return Json{{"o", origin}, {"d", ""}, {"signout", session}}.dump();
+}
+
 std::optional<PgListener::Notice> PgListener::Parse(const std::string& payload) {
     Json json = Json::parse(payload, nullptr, false);
     if (!json.is_object() || !json.contains("o") || !json["o"].is_string() || !json.contains("d") ||
         !json["d"].is_string()) {
         return std::nullopt;
     }
-    Notice notice{json["o"].get<std::string>(), json["d"].get<std::string>(), {}};
+    Notice notice{json["o"].get<std::string>(), json["d"].get<std::string>(), {}, {}};
+    if (json.contains("signout")) {
+        if (!json["signout"].is_string() || json["signout"].get<std::string>().empty()) {
+            return std::nullopt;
+        }
+        notice.signedOut = json["signout"].get<std::string>();
+        return notice;
+    }
     if (json.value("all", false)) {
         return notice;
     }
@@ -67,7 +78,7 @@ void PgListener::loop() {
                 lost = false;
                 // Whatever was committed while the connection was down went unheard.
                 for (const std::string& database : databases_) {
-                    handler_(database, {});
+                    handler_(Notice{origin_, database, {}, {}});
                 }
             }
             pollfd wait{connection_.socket(), POLLIN, 0};
@@ -80,7 +91,7 @@ void PgListener::loop() {
                     continue; // not ours to read
                 }
                 if (notice->origin != origin_) {
-                    handler_(notice->database, notice->paths);
+                    handler_(*notice);
                 }
             }
         } catch (const StorageError&) {

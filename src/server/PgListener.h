@@ -17,10 +17,15 @@ namespace server {
 // listeners already.
 class PgListener {
 public:
-    // `paths` empty: anything in `database` may have changed (the writer's list was too long,
-    // or the connection broke and notifications may be lost), so watched values are read again.
-    using Handler =
-        std::function<void(const std::string& database, const std::vector<Path>& paths)>;
+    struct Notice {
+        std::string origin;
+        std::string database;
+        // Empty: anything in `database` may have changed (the writer's list was too long, or
+        // the connection broke and notifications may be lost), so watched values are read again.
+        std::vector<Path> paths;
+        std::string signedOut; // or: the sign-in session that ended (its streams close)
+    };
+    using Handler = std::function<void(const Notice& notice)>;
 
     // Connects and LISTENs before it returns, so every write committed afterwards is heard.
     // Throws PgError.
@@ -30,14 +35,12 @@ public:
     PgListener(const PgListener&) = delete;
     PgListener& operator=(const PgListener&) = delete;
 
+    // The payload that tells the other processes a session signed out.
+    static std::string SignOutPayload(const std::string& origin, const std::string& session);
+
     // Ends the thread; no handler call runs after it returns.
     void stop();
 
-    struct Notice {
-        std::string origin;
-        std::string database;
-        std::vector<Path> paths; // empty: everything
-    };
     // Reads a payload; nullopt for one this build did not send.
     static std::optional<Notice> Parse(const std::string& payload);
 

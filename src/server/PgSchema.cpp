@@ -24,6 +24,21 @@ CREATE TABLE tree_nodes(
     PRIMARY KEY (db, path))
 )sql");
             c.exec("CREATE TABLE store_meta(key text PRIMARY KEY, value text NOT NULL)");
+            // Accounts and tokens as the embedded server keeps them; tokens only as digests.
+            c.exec("CREATE TABLE accounts(uid text PRIMARY KEY, created bigint NOT NULL)");
+            c.exec("CREATE TABLE identities(provider text NOT NULL, subject text NOT NULL, "
+                   "uid text NOT NULL REFERENCES accounts(uid), secret text, "
+                   "PRIMARY KEY (provider, subject))");
+            c.exec("CREATE INDEX identities_by_uid ON identities(uid, provider)");
+            c.exec("CREATE TABLE tokens(hash bytea PRIMARY KEY, kind integer NOT NULL, "
+                   "session text NOT NULL, uid text NOT NULL, provider text NOT NULL, "
+                   "expires bigint NOT NULL)");
+            c.exec("CREATE INDEX tokens_by_session ON tokens(session)");
+            c.exec("CREATE INDEX tokens_by_expiry ON tokens(expires)");
+            c.exec("CREATE TABLE used_codes(hash bytea PRIMARY KEY, expires bigint NOT NULL)");
+            // Sign-in budgets per client address, shared by every process.
+            c.exec("CREATE TABLE sign_in_budgets(address text PRIMARY KEY, "
+                   "tokens double precision NOT NULL, at_ms bigint NOT NULL)");
             c.exec("INSERT INTO store_meta(key, value) VALUES('store_id', $1)",
                    {StoreIdentity::NewId()});
         },

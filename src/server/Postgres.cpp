@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
+
 namespace server {
 namespace {
 
@@ -31,6 +33,11 @@ int PgResult::rows() const {
 std::string PgResult::text(int row, int column) const {
     const char* value = PQgetvalue(result_.get(), row, column);
     return std::string(value, static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
+}
+
+int PgResult::changes() const {
+    const char* count = PQcmdTuples(result_.get());
+    return count != nullptr && *count != '\0' ? std::atoi(count) : 0;
 }
 
 bool PgResult::isNull(int row, int column) const {

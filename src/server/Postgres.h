@@ -31,6 +31,8 @@ public:
     int rows() const;
     std::string text(int row, int column) const;
     bool isNull(int row, int column) const;
+    // Rows an INSERT, UPDATE or DELETE changed.
+    int changes() const;
 
 private:
     static void Free(pg_result* result);

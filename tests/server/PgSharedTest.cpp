@@ -221,13 +221,12 @@ TEST_F(PgSharedTest, TwoProcessesJoiningBoardsOf99MakeEachBoardFull) {
 // This process's side of the events: a database with the process's one LISTEN connection.
 struct Listening {
     Listening(const PgSharedTest& test, std::unique_ptr<Database> database, const std::string& name)
-        : db(std::move(database)),
-          listener(testsupport::PgConninfo(), "here", {name},
-                   [this, name](const std::string& from, const std::vector<Path>& paths) {
-                       if (from == name) {
-                           db->noticeOutsideWrites(paths);
-                       }
-                   }) {
+        : db(std::move(database)), listener(testsupport::PgConninfo(), "here", {name},
+                                            [this, name](const PgListener::Notice& notice) {
+                                                if (notice.database == name) {
+                                                    db->noticeOutsideWrites(notice.paths);
+                                                }
+                                            }) {
         (void)test;
     }
     // The next event's value; nullopt when none came within a few seconds.
