@@ -337,16 +337,21 @@ void Database::noticeOutsideWrites(const std::vector<Path>& paths) {
         return;
     }
     try {
+        std::vector<Path> read = paths;
+        if (read.empty()) {
+            // Anything may have changed: what is listened to is read again, not the whole tree.
+            std::lock_guard queueLock(queueMutex_);
+            read.assign(watched_.begin(), watched_.end());
+        }
+        if (read.empty()) {
+            return;
+        }
         Change change;
-        if (paths.empty()) {
-            change.rows = tree_->readRows(Path()); // the whole tree anew
-        } else {
-            // Read under the store lock, so this change sits in the queue where it happened
-            // among this process's own commits; every listener of a path shares the one read.
-            for (const Path& path : paths) {
-                change.writes.emplace_back(path, std::make_shared<const std::optional<Json>>(
-                                                     JsonTree::Assemble(tree_->readRows(path))));
-            }
+        // Read under the store lock, so this change sits in the queue where it happened among
+        // this process's own commits; every listener of a path shares the one read.
+        for (const Path& path : read) {
+            change.writes.emplace_back(path, std::make_shared<const std::optional<Json>>(
+                                                 JsonTree::Assemble(tree_->readRows(path))));
         }
         change.version = ++version_;
         enqueueLocked(std::move(change));

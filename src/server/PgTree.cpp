@@ -1,7 +1,6 @@
 #include "server/PgTree.h"
 
-#include <string_view>
-#include <unordered_set>
+#include "server/TreeRowsRead.h"
 
 namespace server {
 namespace {
@@ -33,16 +32,14 @@ PgTree::PgTree(const std::string& conninfo, std::string database, std::string or
     connection_.open(conninfo);
 }
 
-PgResult PgTree::range(const Path& path, const char* columns, const char* tail) {
+PgResult PgTree::range(const Path& path, const char* columns) {
     const std::string key = path.text();
     if (path.isRoot()) {
-        return connection_.exec(std::string("SELECT ") + columns +
-                                    " FROM tree_nodes WHERE db = $1" + tail,
+        return connection_.exec(std::string("SELECT ") + columns + " FROM tree_nodes WHERE db = $1",
                                 {database_});
     }
     return connection_.exec(std::string("SELECT ") + columns +
-                                " FROM tree_nodes WHERE db = $1 AND path >= $2 AND path < $3" +
-                                tail,
+                                " FROM tree_nodes WHERE db = $1 AND path >= $2 AND path < $3",
                             {database_, Below(key), AfterBelow(key)});
 }
 
@@ -50,72 +47,47 @@ TreeRows PgTree::readRows(const Path& path) {
     if (inWrite_) {
         return readRowsInSnapshot(path);
     }
-    // The reads below are several statements: one snapshot keeps them consistent.
-    connection_.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    try {
-        TreeRows rows = readRowsInSnapshot(path);
-        connection_.exec("COMMIT");
-        return rows;
-    } catch (...) {
+    // The reads below are several statements: one snapshot keeps them consistent. A read is
+    // run again once on a new connection when the old one turns out to be lost.
+    for (int attempt = 1;; ++attempt) {
         try {
-            connection_.exec("ROLLBACK");
+            connection_.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+            TreeRows rows = readRowsInSnapshot(path);
+            connection_.exec("COMMIT");
+            return rows;
         } catch (const StorageError&) {
+            try {
+                connection_.exec("ROLLBACK");
+            } catch (const StorageError&) {
+            }
+            if (attempt == 2 || !connection_.broken()) {
+                throw;
+            }
         }
-        throw;
     }
 }
 
 TreeRows PgTree::readRowsInSnapshot(const Path& path) {
-    TreeRows rows;
-    const std::string key = path.text();
-    const char* exact = "SELECT value FROM tree_nodes WHERE db = $1 AND path = $2";
-    if (!path.isRoot()) {
-        PgResult leaf = connection_.exec(exact, {database_, key});
-        if (leaf.rows() > 0) {
-            rows.leaf = leaf.text(0, 0);
-            return rows;
-        }
-    }
-    PgResult below = range(path, "path, value");
-    const std::size_t skip = path.isRoot() ? 0 : key.size() + 1;
-    for (int i = 0; i < below.rows(); ++i) {
-        std::string rowPath = below.text(i, 0);
-        if (path.isRoot() && rowPath.empty()) {
-            rows.leaf = below.text(i, 1); // the whole database is one leaf
-        } else {
-            rows.below.emplace_back(rowPath.substr(skip), below.text(i, 1));
-        }
-    }
-    if (rows.leaf || !rows.below.empty()) {
-        return rows;
-    }
-    // A leaf above the path (an array, or a scalar where a branch was asked for).
-    for (std::size_t depth = path.depth(); depth-- > 0;) {
-        Path above(std::vector<std::string>(
-            path.segments().begin(), path.segments().begin() + static_cast<std::ptrdiff_t>(depth)));
-        PgResult leaf = connection_.exec(exact, {database_, above.text()});
-        if (leaf.rows() > 0) {
-            rows.above.emplace(leaf.text(0, 0), above.relativeOf(path));
-            return rows;
-        }
-    }
-    return rows;
+    return ReadTreeRows(
+        path,
+        [this](const std::string& key) {
+            PgResult leaf = connection_.exec(
+                "SELECT value FROM tree_nodes WHERE db = $1 AND path = $2", {database_, key});
+            return leaf.rows() > 0 ? std::optional<std::string>(leaf.text(0, 0)) : std::nullopt;
+        },
+        [this](const Path& below, const TreeRowVisitor& visit) {
+            PgResult rows = range(below, "path, value");
+            for (int i = 0; i < rows.rows() && visit(rows.text(i, 0), rows.text(i, 1)); ++i) {
+            }
+        });
 }
 
 std::size_t PgTree::countChildren(const Path& path, std::size_t limit) {
-    const std::string key = path.text();
-    const std::size_t skip = path.isRoot() ? 0 : key.size() + 1;
-    // A child's rows need not sit together ("a-b" sorts between "a" and "a/x"), so count
-    // distinct first keys.
-    PgResult rows = range(path, "path");
-    std::unordered_set<std::string> children;
-    for (int i = 0; i < rows.rows() && children.size() <= limit; ++i) {
-        std::string rowPath = rows.text(i, 0);
-        std::string_view relative =
-            std::string_view(rowPath).substr(std::min(skip, rowPath.size()));
-        children.emplace(relative.substr(0, relative.find('/')));
-    }
-    return children.size();
+    return CountTreeChildren(path, limit, [this](const Path& below, const TreeRowVisitor& visit) {
+        PgResult rows = range(below, "path");
+        for (int i = 0; i < rows.rows() && visit(rows.text(i, 0), {}); ++i) {
+        }
+    });
 }
 
 bool PgTree::holds(const Path& path) {

@@ -44,7 +44,8 @@ public:
 
 private:
     TreeRows readRowsInSnapshot(const Path& path);
-    PgResult range(const Path& path, const char* columns, const char* tail = "");
+    // The rows below `path` (every row at the root); `columns` is one of this file's lists.
+    PgResult range(const Path& path, const char* columns);
 
     PgConnection connection_;
     const std::string database_;

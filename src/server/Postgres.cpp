@@ -63,6 +63,10 @@ void PgConnection::open(const std::string& conninfo) {
     exec("SET client_encoding = 'UTF8'");
 }
 
+bool PgConnection::broken() const {
+    return conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD;
+}
+
 void PgConnection::close() {
     if (conn_ != nullptr) {
         PQfinish(conn_);
@@ -75,6 +79,21 @@ PgResult PgConnection::exec(std::string_view sql,
     if (conn_ == nullptr) {
         throw PgError("no PostgreSQL connection", "");
     }
+    if (PQstatus(conn_) == CONNECTION_BAD) {
+        // Inside a transaction the work so far is lost: only its ROLLBACK ends it here.
+        const bool wasInTransaction = inTransaction_;
+        inTransaction_ = false;
+        if (wasInTransaction || sql == "ROLLBACK") {
+            throw PgError("the PostgreSQL connection broke during a transaction", "08006");
+        }
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            throw PgError("cannot reconnect to PostgreSQL: " + Trimmed(PQerrorMessage(conn_)),
+                          "08006");
+        }
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+    }
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& param : params) {
@@ -84,6 +103,11 @@ PgResult PgConnection::exec(std::string_view sql,
     pg_result* raw = PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), nullptr,
                                   values.data(), nullptr, nullptr, 0);
     PgResult result(raw);
+    // A connection that broke cannot tell: what it was in before stands.
+    if (const PGTransactionStatusType state = PQtransactionStatus(conn_);
+        state != PQTRANS_UNKNOWN) {
+        inTransaction_ = state != PQTRANS_IDLE;
+    }
     const ExecStatusType status = raw != nullptr ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return result;

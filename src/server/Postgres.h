@@ -52,9 +52,13 @@ public:
     // PGPASSFILE, so a password never has to appear on a command line. Throws PgError.
     void open(const std::string& conninfo);
     bool isOpen() const { return conn_ != nullptr; }
+    // The connection to the server is lost (the next statement outside a transaction makes it
+    // again).
+    bool broken() const;
     void close();
 
-    // Runs one statement; `params` are bound as $1, $2, ... Throws PgError (PgConflict for
+    // Runs one statement; `params` are bound as $1, $2, ... A connection that broke is made
+    // again before a statement outside a transaction. Throws PgError (PgConflict for
     // serialisation failures and deadlocks).
     PgResult exec(std::string_view sql, const std::vector<std::optional<std::string>>& params = {});
 
@@ -68,6 +72,9 @@ public:
 
 private:
     pg_conn* conn_ = nullptr;
+    // Whether the server holds an open transaction of ours: a broken connection is made again
+    // only outside one, so no statement of a lost transaction ever runs on its own.
+    bool inTransaction_ = false;
 };
 
 } // namespace server

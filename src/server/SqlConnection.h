@@ -46,7 +46,7 @@ public:
     // A PostgreSQL database (the tables are made by `admin migrate`).
     static std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo);
 
-    // Runs a script of statements without values (SQLite only: table set-up).
+    // Runs statements that take no values (the embedded store sets its tables up so).
     virtual void script(std::string_view sql) = 0;
 };
 

@@ -374,4 +374,29 @@ TEST_F(PgSharedTest, KillingAWritingProcessLosesNoAcknowledgedWriteAndTheOtherSe
     EXPECT_EQ(client("again")->get(P("after")).value, 1);
 }
 
+TEST_F(PgSharedTest, AStoreWhoseConnectionWasCutConnectsAgainAndLosesNothingHalfDone) {
+    const std::string tag = testsupport::UniqueDbName("cut");
+    auto db = std::make_unique<Database>(name);
+    db->open(std::make_unique<PgTree>(testsupport::PgConninfo() + " application_name=" + tag, name,
+                                      "here"));
+    ASSERT_FALSE(db->update({{P("a"), 1}}));
+    auto cut = [&] {
+        server::PgConnection admin;
+        admin.open(testsupport::PgConninfo());
+        auto killed = admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE application_name = $1",
+                                 {tag});
+        ASSERT_EQ(killed.rows(), 1);
+    };
+    cut();
+    // The first write after the cut may fail; it never half-writes, and the next one works.
+    (void)db->update({{P("a"), 2}, {P("b"), 2}});
+    const Json after = client("check")->get(Path()).value;
+    EXPECT_TRUE(after == (Json{{"a", 1}}) || after == (Json{{"a", 2}, {"b", 2}})) << after;
+    ASSERT_FALSE(db->update({{P("a"), 3}})) << "the store did not connect again";
+    EXPECT_EQ(db->get(P("a")).value, 3);
+    cut();
+    EXPECT_EQ(db->get(P("a")).value, 3); // a read connects again and succeeds at once
+}
+
 } // namespace

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <regex>
 
 namespace {
@@ -49,19 +46,6 @@ struct Process {
         return {reply.body["uid"], reply.body["accessToken"], reply.body["refreshToken"]};
     }
 };
-
-// A port nobody listens on right now.
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t size = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class SharedServerTest : public ::testing::Test {
 protected:
@@ -257,16 +241,21 @@ TEST_F(SharedServerTest, AWriteOnOneProcessReachesAListenerThroughTheDeployedNgi
     Process& b = start({"--trusted-proxy", "127.0.0.1"});
     const std::filesystem::path prefix = dir.path() / "nginx";
     std::filesystem::create_directories(prefix);
-    const int port = FreePort();
-    auto rendered = apptest::Run(
-        {{"/bin/bash", POPTOWER_DEPLOY_DIR "/render-nginx.sh", prefix.string(),
-          "127.0.0.1:" + std::to_string(port), std::to_string(a.port), std::to_string(b.port)}},
-        dir.path());
+    const int port = apptest::FreePort();
+    apptest::Launch render;
+    render.args = {"/bin/bash",
+                   POPTOWER_DEPLOY_DIR "/render-nginx.sh",
+                   prefix.string(),
+                   "127.0.0.1:" + std::to_string(port),
+                   std::to_string(a.port),
+                   std::to_string(b.port)};
+    auto rendered = apptest::Run(render, dir.path());
     ASSERT_EQ(rendered.status, 0) << rendered.err;
     apptest::WriteFile(prefix / "nginx.conf", rendered.out);
-    apptest::Child nginx(
-        {{"/usr/bin/env", "nginx", "-p", prefix.string(), "-c", (prefix / "nginx.conf").string()}},
-        dir.path());
+    apptest::Launch serve;
+    serve.args = {"/usr/bin/env",  "nginx", "-p",
+                  prefix.string(), "-c",    (prefix / "nginx.conf").string()};
+    apptest::Child nginx(serve, dir.path());
     // SIGTERM lets nginx's master take its workers down; a killed master would leave them.
     struct StopNginx {
         apptest::Child& child;
