@@ -1,6 +1,7 @@
 #include "server/Database.h"
 
 #include <algorithm>
+#include <map>
 
 namespace server {
 namespace {
@@ -46,6 +47,38 @@ void WriteBelow(std::optional<Json>& root, const Path& rel, const std::optional<
     if (root->empty()) {
         root.reset();
     }
+}
+
+// The advisory locks of a write on a shared store.
+std::vector<TreeStore::WriteLock> LocksFor(const std::vector<Path>& written,
+                                           const Database::WriteCheck* check) {
+    // Each subtree is locked at most kLockDepth levels down, exclusively, and every level above
+    // it shared: two writes that overlap always meet on one lock, one of them exclusive, while
+    // writes in different players' records ("users/<uid>") pass each other.
+    constexpr std::size_t kLockDepth = 2;
+    std::map<Path, bool> locks;
+    auto add = [&](const Path& path) {
+        const auto& keys = path.segments();
+        const std::size_t depth = std::min(keys.size(), kLockDepth);
+        for (std::size_t i = 0; i <= depth; ++i) {
+            Path prefix(std::vector<std::string>(keys.begin(),
+                                                 keys.begin() + static_cast<std::ptrdiff_t>(i)));
+            locks[prefix] = locks[prefix] || i == depth;
+        }
+    };
+    for (const Path& path : written) {
+        add(path);
+    }
+    if (check != nullptr) {
+        for (const Path& root : check->roots(written)) {
+            add(root); // what the check reads stays as it saw it
+        }
+    }
+    std::vector<TreeStore::WriteLock> out;
+    for (const auto& [path, exclusive] : locks) {
+        out.push_back({path, exclusive});
+    }
+    return out;
 }
 
 } // namespace
@@ -217,16 +250,18 @@ std::optional<ApiError> Database::update(const std::vector<Update>& updates,
         writes.emplace_back(
             path, std::make_shared<const std::optional<Json>>(TreeValue::Normalize(value)));
     }
-    if (auto error = CheckOverlaps(std::move(paths))) {
+    if (auto error = CheckOverlaps(paths)) {
         return error;
     }
     if (updates.empty()) {
         return std::nullopt;
     }
+    const auto locks = LocksFor(paths, check);
     std::lock_guard lock(mutex_);
     std::optional<ApiError> error;
     try {
         transactLocked([&] {
+            tree_->lock(locks);
             error = writeLocked(writes, check);
             return !error;
         });
@@ -247,12 +282,13 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
     Value normalized = std::make_shared<const std::optional<Json>>(TreeValue::Normalize(value));
     // The stored form is the normalised value in key order, so its tag is known beforehand.
     std::string newTag = TreeValue::Tag(*normalized);
-    std::optional<JsonTree::Rows> conflictRows;
+    const auto locks = LocksFor({path}, check);
     {
         std::lock_guard lock(mutex_);
         try {
             transactLocked([&] {
                 outcome = SetOutcome{};
+                tree_->lock(locks);
                 if (ifTag) {
                     Snapshot current = SnapshotOf(JsonTree::Assemble(tree_->readRows(path)));
                     if (current.tag != *ifTag) {
@@ -282,7 +318,7 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
 
 bool Database::transactLocked(const std::function<bool()>& body) {
     // Each attempt waits for the writers it met to finish, so a few attempts are plenty.
-    constexpr int kAttempts = 32;
+    constexpr int kAttempts = 48;
     for (int attempt = 1;; ++attempt) {
         tree_->begin();
         try {
@@ -301,6 +337,9 @@ bool Database::transactLocked(const std::function<bool()>& body) {
             if (attempt == kAttempts) {
                 throw;
             }
+            // Writers that keep meeting each other take turns instead of colliding again.
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::min(20000, 250 * attempt * attempt)));
         } catch (...) {
             try {
                 tree_->rollback();

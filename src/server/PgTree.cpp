@@ -146,8 +146,25 @@ bool PgTree::empty() {
 }
 
 void PgTree::begin() {
-    connection_.exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    connection_.exec("BEGIN");
     inWrite_ = true;
+}
+
+void PgTree::lock(const std::vector<WriteLock>& locks) {
+    if (locks.empty()) {
+        return;
+    }
+    // One round trip, the locks taken left to right in the order given. The key is a 64-bit
+    // digest of database and path; two subtrees that share one only take turns needlessly.
+    std::string sql = "SELECT ";
+    std::vector<std::optional<std::string>> params;
+    for (const WriteLock& lock : locks) {
+        params.emplace_back(database_ + ":" + lock.path.text());
+        sql += std::string(params.size() > 1 ? ", " : "") +
+               (lock.exclusive ? "pg_advisory_xact_lock" : "pg_advisory_xact_lock_shared") +
+               "(hashtextextended($" + std::to_string(params.size()) + ", 0))";
+    }
+    connection_.exec(sql, params);
 }
 
 void PgTree::commit() {

@@ -12,10 +12,11 @@ namespace server {
 // range under any locale).
 //
 // Several server processes write the same rows, and PostgreSQL has no gap locks: two writers
-// that both check an absent path, or both count a board of 99 entries, would both pass at READ
-// COMMITTED. Write transactions therefore run at SERIALIZABLE, where the engine sees such pairs
-// and aborts one (StorageConflict), which Database runs again. Reads outside a write run in one
-// REPEATABLE READ snapshot. Each write NOTIFYs the paths it changed inside its own transaction,
+// that both check an absent path, or both count a board of 99 entries, would both pass. So a
+// write transaction first takes transaction-scoped advisory locks on the subtrees it checks and
+// writes (Database chooses them; exclusive on the subtree, shared on the levels above it), and
+// overlapping writers of any process take turns. Reads outside a write run in one REPEATABLE
+// READ snapshot. Each write NOTIFYs the paths it changed inside its own transaction,
 // so other processes hear of it at commit, in commit order (PgListener).
 class PgTree : public TreeStore {
 public:
@@ -34,6 +35,7 @@ public:
     void replace(const Path& path, const std::optional<Json>& value) override;
     bool empty() override;
     void begin() override;
+    void lock(const std::vector<WriteLock>& locks) override;
     void commit() override;
     void rollback() override;
     void announce(const std::vector<Path>& written) override;

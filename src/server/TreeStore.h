@@ -55,6 +55,16 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
+    // A subtree a write transaction keeps other processes' overlapping writes out of until it
+    // ends: all of them when exclusive, else only those at or above the path.
+    struct WriteLock {
+        Path path;
+        bool exclusive = true;
+    };
+    // Called first in a write transaction, with the locks in path order. Stores that serialise
+    // every writer anyway need not do anything.
+    virtual void lock(const std::vector<WriteLock>& locks) { (void)locks; }
+
     // Called inside a write transaction with the paths it wrote, before commit: a store shared
     // by several processes tells the others here, so they learn of it exactly when it commits.
     virtual void announce(const std::vector<Path>& written) { (void)written; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <sys/wait.h>
 #include <thread>
@@ -156,6 +157,8 @@ TEST_F(PgSharedTest, TwoProcessesSettingOneAbsentPathOverItsTagMakeOneWinner) {
                 if (!outcome.error) {
                     ++wins;
                 } else if (!outcome.conflict) {
+                    std::fprintf(stderr, "unexpected refusal: %s\n",
+                                 outcome.error->message.c_str());
                     return 200; // anything but a conflict is a fault
                 }
             }
@@ -199,6 +202,7 @@ TEST_F(PgSharedTest, TwoProcessesJoiningBoardsOf99MakeEachBoardFull) {
                 if (!error) {
                     ++joined;
                 } else if (error->status != 403) {
+                    std::fprintf(stderr, "unexpected refusal: %s\n", error->message.c_str());
                     return 200;
                 }
             }
@@ -321,7 +325,13 @@ TEST_F(PgSharedTest, AChangeTooLongToNameIsHeardThroughTheMarker) {
     auto quiet = here.db->subscribe(P("other"));
     ASSERT_EQ(Listening::Next(*sub), Json());
     ASSERT_EQ(Listening::Next(*quiet), Json());
-    Child writer([&] { return client("writer")->update(updates) ? 1 : 0; });
+    Child writer([&] {
+        auto error = client("writer")->update(updates);
+        if (error) {
+            std::fprintf(stderr, "the write failed: %s\n", error->message.c_str());
+        }
+        return error ? 1 : 0;
+    });
     ASSERT_TRUE(writer.started());
     writer.go();
     EXPECT_EQ(writer.join(), 0); // an over-long list never aborts the write

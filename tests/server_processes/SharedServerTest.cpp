@@ -159,6 +159,44 @@ TEST_F(SharedServerTest, ASessionWritesAndEventsCrossProcessesAndSigningOutEndsT
     EXPECT_EQ(a.get("/auth/me", player.token).status, 401);
 }
 
+TEST_F(SharedServerTest, SixteenClientsOnTwoProcessesCountEveryTransactionOnOneCounter) {
+    Process& a = start();
+    Process& b = start();
+    auto player = a.signIn();
+    const std::string counter = "users/" + player.uid + "/counter";
+    std::atomic<int> failures{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 16; ++c) {
+        clients.emplace_back([&, c] {
+            const Process& via = c % 2 == 0 ? a : b;
+            for (int i = 0; i < 100; ++i) {
+                // The transaction recipe: read value and tag, set over the tag, again on 409.
+                for (;;) {
+                    Reply read = via.get("/db/user", player.token, {{"path", counter}});
+                    const int value =
+                        read.body.value("exists", false) ? read.body["value"].get<int>() : 0;
+                    Reply set = via.post(
+                        "/db/user/set",
+                        Json{{"path", counter}, {"value", value + 1}, {"ifTag", read.body["tag"]}},
+                        player.token);
+                    if (set.status == 200) {
+                        break;
+                    }
+                    if (set.status != 409) {
+                        ++failures;
+                        return;
+                    }
+                }
+            }
+        });
+    }
+    for (auto& client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(b.get("/db/user", player.token, {{"path", counter}}).body["value"], 1600);
+}
+
 TEST_F(SharedServerTest, SignInBudgetsAreSharedAndOnlyATrustedProxyNamesTheClient) {
     Process& a = start({"--sign-ins-per-minute", "3", "--trusted-proxy", "127.0.0.1"});
     Process& b = start({"--sign-ins-per-minute", "3", "--trusted-proxy", "127.0.0.1"});
