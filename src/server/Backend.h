@@ -49,8 +49,8 @@ public:
 
     Backend(Settings settings, FunctionRegistry& functions);
 
-    // Opens (and creates) the stores in the data folder and seeds an empty Common database.
-    // Throws SqliteError.
+    // Opens (and creates) the stores in the data folder, or the shared PostgreSQL database at
+    // this build's schema, and seeds an empty Common database. Throws StorageError.
     void open();
 
     Database& database(DatabaseKind kind);

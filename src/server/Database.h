@@ -25,10 +25,11 @@
 
 namespace server {
 
-// One JSON-tree database in its own SQLite file: reads, all-or-nothing multi-path updates,
-// conditional writes by version tag and value-changed subscriptions. Thread-safe.
+// One JSON-tree database in its own SQLite file, or in the PostgreSQL store several processes
+// share (TreeStore): reads, all-or-nothing multi-path updates, conditional writes by version
+// tag and value-changed subscriptions. Thread-safe.
 //
-// The store lock covers only the SQLite work: answers are made into JSON after it, and the
+// The store lock covers only the storage work: answers are made into JSON after it, and the
 // events for listeners are computed by the database's own notifier thread from each committed
 // change (listeners of one path share one copy of its value and one event text), in commit
 // order.
