@@ -8,6 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libsqlite3-dev libsodium-dev libboost-dev libicu-dev libpng-dev
+  postgresql-15 libpq-dev nginx
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   fonts-noto-cjk fonts-dejavu-core
 )

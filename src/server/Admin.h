@@ -22,6 +22,15 @@ public:
     static Result<std::string> AddEmailAccount(const std::filesystem::path& dataDir,
                                                const std::string& email,
                                                const std::string& password);
+
+    // The same on the shared PostgreSQL database (`conninfo` empty: the PG* variables).
+    // Migrate creates or upgrades its schema; the version reached.
+    static Result<int> Migrate(const std::string& conninfo);
+    static std::vector<std::string> CheckShared(const std::string& conninfo);
+    static std::optional<ApiError> SetCommonShared(const std::string& conninfo, const Json& value);
+    static Result<std::string> AddEmailAccountShared(const std::string& conninfo,
+                                                     const std::string& email,
+                                                     const std::string& password);
 };
 
 } // namespace server

@@ -311,7 +311,7 @@ private:
     }
 
     std::optional<ApiError> limitSignIns() {
-        if (backend_.allowSignIn(req_.remoteAddress)) {
+        if (backend_.allowSignIn(backend_.clientAddress(req_.remoteAddress, req_.forwardedFor))) {
             return std::nullopt;
         }
         return ApiError{429, "too_many_requests",

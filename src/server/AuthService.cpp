@@ -54,13 +54,8 @@ Json AuthService::SignIn::toJson() const {
 }
 
 void AuthService::open(const std::filesystem::path& file, Settings settings) {
-    if (sodium_init() < 0) {
-        throw SqliteError("libsodium failed to start");
-    }
-    std::lock_guard lock(mutex_);
-    settings_ = std::move(settings);
-    connection_.open(file);
-    connection_.exec(R"sql(
+    auto connection = SqlConnection::OpenSqlite(file);
+    connection->script(R"sql(
         CREATE TABLE IF NOT EXISTS accounts(
             uid TEXT PRIMARY KEY NOT NULL, created INTEGER NOT NULL) WITHOUT ROWID;
         CREATE TABLE IF NOT EXISTS identities(
@@ -76,8 +71,18 @@ void AuthService::open(const std::filesystem::path& file, Settings settings) {
         CREATE TABLE IF NOT EXISTS used_codes(
             hash BLOB PRIMARY KEY NOT NULL, expires INTEGER NOT NULL) WITHOUT ROWID;
     )sql");
+    open(std::move(connection), std::move(settings));
+}
+
+void AuthService::open(std::unique_ptr<SqlConnection> connection, Settings settings) {
+    if (sodium_init() < 0) {
+        throw StorageError("libsodium failed to start");
+    }
+    std::lock_guard lock(mutex_);
+    settings_ = std::move(settings);
+    db_ = std::move(connection);
     selectToken_ =
-        connection_.prepare("SELECT kind, session, uid, provider, expires FROM tokens WHERE hash = ?1");
+        db_->prepare("SELECT kind, session, uid, provider, expires FROM tokens WHERE hash = ?1");
 }
 
 std::int64_t AuthService::now() const {
@@ -90,15 +95,15 @@ std::int64_t AuthService::now() const {
 }
 
 std::string AuthService::newUidLocked() {
-    auto exists = connection_.prepare("SELECT 1 FROM accounts WHERE uid = ?1");
+    auto exists = db_->prepare("SELECT 1 FROM accounts WHERE uid = ?1");
     for (;;) {
         std::string uid = RandomId(28);
-        exists.bind(1, uid);
-        bool taken = exists.step();
-        exists.reset();
+        exists->bind(1, uid);
+        bool taken = exists->step();
+        exists->reset();
         if (!taken) {
-            connection_.prepare("INSERT INTO accounts(uid, created) VALUES(?1, ?2)")
-                .bind(1, uid)
+            db_->prepare("INSERT INTO accounts(uid, created) VALUES(?1, ?2)")
+                ->bind(1, uid)
                 .bind(2, now())
                 .run();
             return uid;
@@ -107,19 +112,19 @@ std::string AuthService::newUidLocked() {
 }
 
 void AuthService::purgeLocked() {
-    auto purgeTokens = connection_.prepare("DELETE FROM tokens WHERE expires < ?1");
-    purgeTokens.bind(1, now()).run();
-    auto purgeCodes = connection_.prepare("DELETE FROM used_codes WHERE expires < ?1");
-    purgeCodes.bind(1, now()).run();
+    auto purgeTokens = db_->prepare("DELETE FROM tokens WHERE expires < ?1");
+    purgeTokens->bind(1, now()).run();
+    auto purgeCodes = db_->prepare("DELETE FROM used_codes WHERE expires < ?1");
+    purgeCodes->bind(1, now()).run();
 }
 
 std::vector<std::string> AuthService::providersLocked(const std::string& uid) {
     std::vector<std::string> out;
     auto select =
-        connection_.prepare("SELECT DISTINCT provider FROM identities WHERE uid = ?1 ORDER BY 1");
-    select.bind(1, uid);
-    while (select.step()) {
-        out.push_back(select.text(0));
+        db_->prepare("SELECT DISTINCT provider FROM identities WHERE uid = ?1 ORDER BY 1");
+    select->bind(1, uid);
+    while (select->step()) {
+        out.push_back(select->text(0));
     }
     return out;
 }
@@ -137,10 +142,10 @@ AuthService::SignIn AuthService::issueLocked(const std::string& uid, const std::
     out.accessToken = RandomToken();
     out.refreshToken = RandomToken();
     out.expiresIn = settings_.accessLifetime.count();
-    auto insert = connection_.prepare("INSERT INTO tokens(hash, kind, session, uid, provider, "
-                                      "expires) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    auto insert = db_->prepare("INSERT INTO tokens(hash, kind, session, uid, provider, "
+                               "expires) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     auto access = Digest(out.accessToken);
-    insert.bindBlob(1, access.data(), access.size())
+    insert->bindBlob(1, access.data(), access.size())
         .bind(2, static_cast<std::int64_t>(kAccess))
         .bind(3, session)
         .bind(4, uid)
@@ -148,7 +153,7 @@ AuthService::SignIn AuthService::issueLocked(const std::string& uid, const std::
         .bind(6, now() + settings_.accessLifetime.count())
         .run();
     auto refresh = Digest(out.refreshToken);
-    insert.bindBlob(1, refresh.data(), refresh.size())
+    insert->bindBlob(1, refresh.data(), refresh.size())
         .bind(2, static_cast<std::int64_t>(kRefresh))
         .bind(3, session)
         .bind(4, uid)
@@ -162,18 +167,18 @@ AuthService::SignIn AuthService::issueLocked(const std::string& uid, const std::
 Result<AuthService::SignIn> AuthService::signInAnonymously() {
     std::lock_guard lock(mutex_);
     try {
-        SqliteTransaction transaction(connection_);
+        SqlTransaction transaction(*db_);
         purgeLocked();
         std::string uid = newUidLocked();
-        connection_.prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?2)")
-            .bind(1, kAnonymous)
+        db_->prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?2)")
+            ->bind(1, kAnonymous)
             .bind(2, uid)
             .run();
         SignIn out = issueLocked(uid, RandomId(24), kAnonymous);
         out.isNewUser = true;
         transaction.commit();
         return out;
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
 }
@@ -212,12 +217,12 @@ Result<AuthService::CheckedCode> AuthService::checkCode(const std::string& authC
 bool AuthService::consumeCodeLocked(const std::string& authCode, std::int64_t issuedAt) {
     auto digest = Digest(authCode);
     auto insert =
-        connection_.prepare("INSERT OR IGNORE INTO used_codes(hash, expires) VALUES(?1, ?2)");
-    insert.bindBlob(1, digest.data(), digest.size())
-        .bind(2, issuedAt + playgames::kAuthCodeLifetimeSeconds +
-                     playgames::kAuthCodeClockSkewSeconds + 1)
-        .run();
-    return connection_.changes() > 0;
+        db_->prepare("INSERT INTO used_codes(hash, expires) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
+    // One statement decides, so two servers handed the same code cannot both accept it.
+    return insert->bindBlob(1, digest.data(), digest.size())
+               .bind(2, issuedAt + playgames::kAuthCodeLifetimeSeconds +
+                            playgames::kAuthCodeClockSkewSeconds + 1)
+               .run() > 0;
 }
 
 Result<AuthService::SignIn> AuthService::signInPlayGames(const std::string& authCode) {
@@ -227,33 +232,33 @@ Result<AuthService::SignIn> AuthService::signInPlayGames(const std::string& auth
     }
     std::lock_guard lock(mutex_);
     try {
-        SqliteTransaction transaction(connection_);
+        SqlTransaction transaction(*db_);
         purgeLocked();
         if (!consumeCodeLocked(code->canonical, code->check.issuedAt)) {
             return ApiError{401, "auth_code_used", "the Play Games auth code was used already"};
         }
         auto select =
-            connection_.prepare("SELECT uid FROM identities WHERE provider = ?1 AND subject = ?2");
-        select.bind(1, kPlayGames).bind(2, code->check.accountId);
+            db_->prepare("SELECT uid FROM identities WHERE provider = ?1 AND subject = ?2");
+        select->bind(1, kPlayGames).bind(2, code->check.accountId);
         std::string uid;
         bool isNew = false;
-        if (select.step()) {
-            uid = select.text(0);
+        if (select->step()) {
+            uid = select->text(0);
         } else {
             uid = newUidLocked();
-            connection_.prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?3)")
-                .bind(1, kPlayGames)
+            db_->prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?3)")
+                ->bind(1, kPlayGames)
                 .bind(2, code->check.accountId)
                 .bind(3, uid)
                 .run();
             isNew = true;
         }
-        select.reset();
+        select->reset();
         SignIn out = issueLocked(uid, RandomId(24), kPlayGames);
         out.isNewUser = isNew;
         transaction.commit();
         return out;
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
 }
@@ -265,32 +270,31 @@ Result<Json> AuthService::linkPlayGames(const std::string& uid, const std::strin
     }
     std::lock_guard lock(mutex_);
     try {
-        SqliteTransaction transaction(connection_);
+        SqlTransaction transaction(*db_);
         if (!consumeCodeLocked(code->canonical, code->check.issuedAt)) {
             return ApiError{401, "auth_code_used", "the Play Games auth code was used already"};
         }
         auto owner =
-            connection_.prepare("SELECT uid FROM identities WHERE provider = ?1 AND subject = ?2");
-        owner.bind(1, kPlayGames).bind(2, code->check.accountId);
-        if (owner.step()) {
-            std::string current = owner.text(0);
-            owner.reset();
+            db_->prepare("SELECT uid FROM identities WHERE provider = ?1 AND subject = ?2");
+        owner->bind(1, kPlayGames).bind(2, code->check.accountId);
+        if (owner->step()) {
+            std::string current = owner->text(0);
+            owner->reset();
             if (current != uid) {
                 return ApiError{409, "credential_already_in_use",
                                 "this Play Games account belongs to another player"};
             }
         } else {
-            owner.reset();
-            auto mine =
-                connection_.prepare("SELECT 1 FROM identities WHERE uid = ?1 AND provider = ?2");
-            mine.bind(1, uid).bind(2, kPlayGames);
-            if (mine.step()) {
+            owner->reset();
+            auto mine = db_->prepare("SELECT 1 FROM identities WHERE uid = ?1 AND provider = ?2");
+            mine->bind(1, uid).bind(2, kPlayGames);
+            if (mine->step()) {
                 return ApiError{409, "provider_already_linked",
                                 "this player is linked to another Play Games account"};
             }
-            mine.reset();
-            connection_.prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?3)")
-                .bind(1, kPlayGames)
+            mine->reset();
+            db_->prepare("INSERT INTO identities(provider, subject, uid) VALUES(?1, ?2, ?3)")
+                ->bind(1, kPlayGames)
                 .bind(2, code->check.accountId)
                 .bind(3, uid)
                 .run();
@@ -300,7 +304,7 @@ Result<Json> AuthService::linkPlayGames(const std::string& uid, const std::strin
         out["providers"] = providersLocked(uid);
         transaction.commit();
         return out;
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
 }
@@ -351,26 +355,24 @@ Result<std::string> AuthService::addEmailAccount(const std::string& email,
     }
     std::lock_guard lock(mutex_);
     try {
-        SqliteTransaction transaction(connection_);
-        auto exists =
-            connection_.prepare("SELECT 1 FROM identities WHERE provider = ?1 AND subject = ?2");
-        exists.bind(1, kPassword).bind(2, *normalized);
-        if (exists.step()) {
+        SqlTransaction transaction(*db_);
+        auto exists = db_->prepare("SELECT 1 FROM identities WHERE provider = ?1 AND subject = ?2");
+        exists->bind(1, kPassword).bind(2, *normalized);
+        if (exists->step()) {
             return ApiError{409, "already_exists", "an account with that e-mail exists"};
         }
-        exists.reset();
+        exists->reset();
         std::string uid = newUidLocked();
-        connection_
-            .prepare(
-                "INSERT INTO identities(provider, subject, uid, secret) VALUES(?1, ?2, ?3, ?4)")
-            .bind(1, kPassword)
+        db_->prepare(
+               "INSERT INTO identities(provider, subject, uid, secret) VALUES(?1, ?2, ?3, ?4)")
+            ->bind(1, kPassword)
             .bind(2, *normalized)
             .bind(3, uid)
             .bind(4, hash)
             .run();
         transaction.commit();
         return uid;
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
 }
@@ -384,14 +386,14 @@ Result<AuthService::SignIn> AuthService::signInEmail(const std::string& email,
     if (normalized) {
         std::lock_guard lock(mutex_);
         try {
-            auto select = connection_.prepare(
+            auto select = db_->prepare(
                 "SELECT uid, secret FROM identities WHERE provider = ?1 AND subject = ?2");
-            select.bind(1, kPassword).bind(2, *normalized);
-            if (select.step()) {
-                uid = select.text(0);
-                hash = select.text(1);
+            select->bind(1, kPassword).bind(2, *normalized);
+            if (select->step()) {
+                uid = select->text(0);
+                hash = select->text(1);
             }
-        } catch (const SqliteError& e) {
+        } catch (const StorageError& e) {
             return ApiError::Internal(std::string("storage failure: ") + e.what());
         }
     }
@@ -414,12 +416,12 @@ Result<AuthService::SignIn> AuthService::signInEmail(const std::string& email,
     }
     std::lock_guard lock(mutex_);
     try {
-        SqliteTransaction transaction(connection_);
+        SqlTransaction transaction(*db_);
         purgeLocked();
         SignIn out = issueLocked(uid, RandomId(24), kPassword);
         transaction.commit();
         return out;
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
 }
@@ -432,10 +434,10 @@ Result<AuthService::Caller> AuthService::authenticate(const std::string& accessT
     std::lock_guard lock(mutex_);
     try {
         // Every request asks this: the statement is prepared once.
-        SqliteStatement& select = selectToken_;
+        SqlStatement& select = *selectToken_;
         select.bindBlob(1, digest.data(), digest.size());
         struct Reset {
-            SqliteStatement& s;
+            SqlStatement& s;
             ~Reset() { s.reset(); }
         } reset{select};
         if (!select.step() || select.integer(0) != kAccess) {
@@ -445,7 +447,7 @@ Result<AuthService::Caller> AuthService::authenticate(const std::string& accessT
             return ApiError{401, "token_expired", "the access token has expired"};
         }
         return Caller{select.text(2), select.text(1), select.text(3)};
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
 }
@@ -458,27 +460,28 @@ Result<AuthService::SignIn> AuthService::refresh(const std::string& refreshToken
     auto digest = Digest(refreshToken);
     std::lock_guard lock(mutex_);
     try {
-        SqliteTransaction transaction(connection_);
-        auto select = connection_.prepare(
+        SqlTransaction transaction(*db_);
+        auto select = db_->prepare(
             "SELECT kind, session, uid, provider, expires FROM tokens WHERE hash = ?1");
-        select.bindBlob(1, digest.data(), digest.size());
-        if (!select.step() || select.integer(0) != kRefresh || select.integer(4) <= now()) {
+        select->bindBlob(1, digest.data(), digest.size());
+        if (!select->step() || select->integer(0) != kRefresh || select->integer(4) <= now()) {
             return refused;
         }
-        std::string session = select.text(1);
-        std::string uid = select.text(2);
-        std::string provider = select.text(3);
-        select.reset();
+        std::string session = select->text(1);
+        std::string uid = select->text(2);
+        std::string provider = select->text(3);
+        select->reset();
         // The spent token lingers a little, so two requests that refresh at once both succeed.
-        connection_.prepare("UPDATE tokens SET expires = MIN(expires, ?2) WHERE hash = ?1")
-            .bindBlob(1, digest.data(), digest.size())
+        db_->prepare("UPDATE tokens SET expires = CASE WHEN expires < ?2 THEN expires ELSE ?2 END "
+                     "WHERE hash = ?1")
+            ->bindBlob(1, digest.data(), digest.size())
             .bind(2, now() + kRefreshGraceSeconds)
             .run();
         purgeLocked();
         SignIn out = issueLocked(uid, session, provider);
         transaction.commit();
         return out;
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
 }
@@ -493,13 +496,12 @@ Result<std::string> AuthService::signOut(const std::string& accessToken,
         auto digest = Digest(refreshToken);
         std::lock_guard lock(mutex_);
         try {
-            auto select =
-                connection_.prepare("SELECT kind, session, expires FROM tokens WHERE hash = ?1");
-            select.bindBlob(1, digest.data(), digest.size());
-            if (select.step() && select.integer(0) == kRefresh && select.integer(2) > now()) {
-                session = select.text(1);
+            auto select = db_->prepare("SELECT kind, session, expires FROM tokens WHERE hash = ?1");
+            select->bindBlob(1, digest.data(), digest.size());
+            if (select->step() && select->integer(0) == kRefresh && select->integer(2) > now()) {
+                session = select->text(1);
             }
-        } catch (const SqliteError& e) {
+        } catch (const StorageError& e) {
             return ApiError::Internal(std::string("storage failure: ") + e.what());
         }
         if (session.empty()) {
@@ -511,8 +513,8 @@ Result<std::string> AuthService::signOut(const std::string& accessToken,
     }
     std::lock_guard lock(mutex_);
     try {
-        connection_.prepare("DELETE FROM tokens WHERE session = ?1").bind(1, session).run();
-    } catch (const SqliteError& e) {
+        db_->prepare("DELETE FROM tokens WHERE session = ?1")->bind(1, session).run();
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
     }
     return session;

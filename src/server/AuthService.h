@@ -1,6 +1,6 @@
 #pragma once
 #include "server/ApiError.h"
-#include "server/Sqlite.h"
+#include "server/SqlConnection.h"
 #include "server/TreeValue.h"
 #include "services/playgames/AuthCode.h"
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <semaphore>
@@ -16,7 +17,8 @@
 
 namespace server {
 
-// Accounts, sign-in and tokens, kept in their own SQLite file. Tokens are random, stored only
+// Accounts, sign-in and tokens, kept in their own SQLite file or in the shared PostgreSQL
+// database. Tokens are random, stored only
 // as digests, and expire; passwords are stored only as slow salted hashes. Thread-safe.
 class AuthService {
 public:
@@ -57,6 +59,8 @@ public:
 
     // Throws SqliteError when the file cannot be opened.
     void open(const std::filesystem::path& file, Settings settings);
+    // Serves from tables that exist already (PostgreSQL: made by `admin migrate`).
+    void open(std::unique_ptr<SqlConnection> connection, Settings settings);
 
     Result<SignIn> signInAnonymously();
     Result<SignIn> signInPlayGames(const std::string& authCode);
@@ -94,8 +98,8 @@ private:
 
     Settings settings_;
     std::mutex mutex_;
-    SqliteConnection connection_;
-    SqliteStatement selectToken_;
+    std::unique_ptr<SqlConnection> db_;
+    std::unique_ptr<SqlStatement> selectToken_;
     // Each password hash takes tens of MiB; a few at once keep a burst of sign-ins in bounds.
     std::counting_semaphore<4> hashing_{4};
     std::once_flag decoyOnce_;

@@ -1,9 +1,13 @@
 #include "server/Backend.h"
 
+#include "server/PgSchema.h"
+#include "server/PgTree.h"
 #include "server/StoreCheck.h"
 #include "server/StoreIdentity.h"
 
 #include <sys/stat.h>
+
+#include <boost/asio/ip/address.hpp>
 
 #include <algorithm>
 
@@ -37,6 +41,10 @@ void Backend::EnsureDataDir(const std::filesystem::path& dataDir) {
 }
 
 void Backend::open() {
+    if (settings_.postgres) {
+        openShared(*settings_.postgres);
+        return;
+    }
     EnsureDataDir(settings_.dataDir);
     // A damaged, empty, missing or foreign store is never served, nor replaced by a new empty
     // one; a sound folder from before identities is adopted here.
@@ -57,6 +65,45 @@ void Backend::open() {
         // A fresh server passes the game's version check.
         if (auto error = common_.update({{Path(), Json{{"aosVer", settings_.seedVersion}}}})) {
             throw SqliteError("seeding the common database failed: " + error->message);
+        }
+    }
+}
+
+void Backend::openShared(const std::string& conninfo) {
+    {
+        PgConnection meta;
+        meta.open(conninfo);
+        PgSchema::Require(meta);
+        storeId_ = PgSchema::StoreId(meta);
+    }
+    // Names this process in its notifications, so its listener skips its own writes.
+    const std::string origin = StoreIdentity::NewId();
+    for (DatabaseKind kind : {DatabaseKind::Common, DatabaseKind::User, DatabaseKind::Ranking}) {
+        const std::string name = AccessRules::Name(kind);
+        database(kind).open(std::make_unique<PgTree>(conninfo, name, origin));
+    }
+    user_.setChildCap({settings_.maxChildren, 2});
+    auth_.open(SqlConnection::OpenPostgres(conninfo), settings_.auth);
+    origin_ = origin;
+    shared_ = SqlConnection::OpenPostgres(conninfo);
+    listener_ = std::make_unique<PgListener>(
+        conninfo, origin, std::vector<std::string>{"common", "user", "ranking"},
+        [this](const PgListener::Notice& notice) {
+            if (!notice.signedOut.empty()) {
+                closeLocalSessionStreams(notice.signedOut);
+                return;
+            }
+            for (DatabaseKind kind :
+                 {DatabaseKind::Common, DatabaseKind::User, DatabaseKind::Ranking}) {
+                if (notice.database == AccessRules::Name(kind)) {
+                    database(kind).noticeOutsideWrites(notice.paths);
+                }
+            }
+        });
+    if (common_.empty()) {
+        // Several processes may seed at once: they all write the same value.
+        if (auto error = common_.update({{Path(), Json{{"aosVer", settings_.seedVersion}}}})) {
+            throw StorageError("seeding the common database failed: " + error->message);
         }
     }
 }
@@ -120,6 +167,23 @@ std::size_t Backend::openStreams() const {
 }
 
 void Backend::closeSessionStreams(const std::string& session) {
+    closeLocalSessionStreams(session);
+    if (shared_) {
+        // The session's streams on the other processes close too.
+        std::lock_guard lock(sharedMutex_);
+        try {
+            shared_->prepare("SELECT pg_notify(?1, ?2)")
+                ->bind(1, PgTree::kChannel)
+                .bind(2, PgListener::SignOutPayload(origin_, session))
+                .step();
+        } catch (const StorageError&) {
+            // The tokens are gone already, so nothing new opens with them; streams that other
+            // processes hold open stay until they end.
+        }
+    }
+}
+
+void Backend::closeLocalSessionStreams(const std::string& session) {
     common_.closeSession(session);
     user_.closeSession(session);
     ranking_.closeSession(session);
@@ -130,6 +194,9 @@ bool Backend::allowSignIn(const std::string& address) {
         return true;
     }
     const double capacity = static_cast<double>(settings_.signInsPerMinute);
+    if (shared_) {
+        return allowSharedSignIn(address, capacity);
+    }
     const auto at = now();
     std::lock_guard lock(rateMutex_);
     if (budgets_.size() > 100000) {
@@ -152,8 +219,64 @@ bool Backend::allowSignIn(const std::string& address) {
     return true;
 }
 
+bool Backend::allowSharedSignIn(const std::string& address, double capacity) {
+    // The same bucket as above in one statement: the row lock orders processes that count
+    // the same address at once. No row comes back when the budget is spent.
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count();
+    std::lock_guard lock(sharedMutex_);
+    try {
+        auto statement = shared_->prepare(
+            "INSERT INTO sign_in_budgets AS b(address, tokens, at_ms) "
+            "VALUES(?1, ?2::double precision - 1, ?3) ON CONFLICT (address) DO UPDATE SET "
+            "tokens = LEAST(?2::double precision, b.tokens + GREATEST(0, ?3 - b.at_ms) * "
+            "?2::double precision / 60000.0) - 1, at_ms = GREATEST(b.at_ms, ?3) "
+            "WHERE LEAST(?2::double precision, b.tokens + GREATEST(0, ?3 - b.at_ms) * "
+            "?2::double precision / 60000.0) >= 1 RETURNING tokens");
+        statement->bind(1, address).bind(2, std::to_string(capacity)).bind(3, std::int64_t{ms});
+        return statement->step();
+    } catch (const StorageError&) {
+        return true; // a storage failure must not lock players out; the sign-in itself reports it
+    }
+}
+
+std::string Backend::clientAddress(const std::string& peer, const std::string& forwardedFor) const {
+    const auto& trusted = settings_.trustedProxies;
+    auto isTrusted = [&](const std::string& address) {
+        return std::find(trusted.begin(), trusted.end(), address) != trusted.end();
+    };
+    if (forwardedFor.empty() || !isTrusted(peer)) {
+        return peer;
+    }
+    // Each proxy appends the address it heard from: read from the right, past our proxies.
+    std::vector<std::string> hops;
+    std::size_t start = 0;
+    while (start <= forwardedFor.size()) {
+        std::size_t end = forwardedFor.find(',', start);
+        if (end == std::string::npos) {
+            end = forwardedFor.size();
+        }
+        std::string hop = forwardedFor.substr(start, end - start);
+        hop.erase(0, hop.find_first_not_of(" \t"));
+        hop.erase(hop.find_last_not_of(" \t") + 1);
+        hops.push_back(hop);
+        start = end + 1;
+    }
+    for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
+        if (!isTrusted(*it)) {
+            boost::system::error_code ec;
+            boost::asio::ip::make_address(*it, ec);
+            return ec ? peer : *it; // a hop that is no address was not written by our proxy
+        }
+    }
+    return hops.front();
+}
+
 void Backend::beginStop() {
     stopping_.store(true);
+    if (listener_) {
+        listener_->stop(); // no outside change is queued after this
+    }
     common_.closeSubscriptions();
     user_.closeSubscriptions();
     ranking_.closeSubscriptions();

@@ -3,7 +3,9 @@
 #include "server/AuthService.h"
 #include "server/Database.h"
 #include "server/FunctionRegistry.h"
+#include "server/PgListener.h"
 #include "server/ServerTime.h"
+#include "server/SqlConnection.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,12 +40,17 @@ public:
         // limit.
         std::size_t signInsPerMinute = 30;
         std::string seedVersion;
+        // Serve from the shared PostgreSQL database (a libpq connection text; empty: the PG*
+        // variables, PGSERVICEFILE and PGPASSFILE) instead of the SQLite files in dataDir.
+        std::optional<std::string> postgres;
+        // Peers whose X-Forwarded-For header names the client: the proxy in front.
+        std::vector<std::string> trustedProxies;
     };
 
     Backend(Settings settings, FunctionRegistry& functions);
 
-    // Opens (and creates) the stores in the data folder and seeds an empty Common database.
-    // Throws SqliteError.
+    // Opens (and creates) the stores in the data folder, or the shared PostgreSQL database at
+    // this build's schema, and seeds an empty Common database. Throws StorageError.
     void open();
 
     Database& database(DatabaseKind kind);
@@ -62,8 +70,12 @@ public:
     void closeSessionStreams(const std::string& session);
 
     // Counts one anonymous sign-up or e-mail attempt from `address`; false when its budget
-    // for the minute is spent.
+    // for the minute is spent. On PostgreSQL the budgets are shared by every process.
     bool allowSignIn(const std::string& address);
+
+    // The client's address: the peer's, or, when the peer is a trusted proxy, the last address
+    // in X-Forwarded-For that is not one of the trusted proxies.
+    std::string clientAddress(const std::string& peer, const std::string& forwardedFor) const;
 
     // Ends every stream and refuses new ones; once it returns no event is delivered.
     void beginStop();
@@ -78,6 +90,9 @@ public:
 
 private:
     void closeStream(const std::string& uid);
+    void openShared(const std::string& conninfo);
+    void closeLocalSessionStreams(const std::string& session);
+    bool allowSharedSignIn(const std::string& address, double capacity);
 
     Settings settings_;
     std::string storeId_;
@@ -97,6 +112,12 @@ private:
     };
     std::unordered_map<std::string, Budget> budgets_;
     std::atomic<bool> stopping_{false};
+    // PostgreSQL only: the process's LISTEN connection, and one for the sign-in budgets and
+    // the sign-out notices; the name of this process in notices.
+    std::unique_ptr<PgListener> listener_;
+    std::mutex sharedMutex_;
+    std::unique_ptr<SqlConnection> shared_;
+    std::string origin_;
 };
 
 } // namespace server

@@ -16,9 +16,15 @@ const char kUsage[] =
     "usage:\n"
     "  poptower-server --data DIR [--port N] [--host H] [--tz ZONE] [--playgames-secret FILE]\n"
     "                  [--LIMIT N ...]\n"
+    "  poptower-server --storage postgres (--data DIR | --playgames-secret FILE) [--port N]\n"
+    "                  [--host H] [--trusted-proxy ADDRESS ...] [--LIMIT N ...]\n"
     "  poptower-server admin --data DIR check\n"
     "  poptower-server admin --data DIR set-common <json-file-or-text>\n"
-    "  poptower-server admin --data DIR add-email-account <email> [<password>]\n";
+    "  poptower-server admin --data DIR add-email-account <email> [<password>]\n"
+    "  poptower-server admin --storage postgres (migrate | check | set-common ... |\n"
+    "                  add-email-account ...)\n"
+    "PostgreSQL is reached through the standard PG* variables (PGHOST, PGDATABASE, ...),\n"
+    "PGSERVICEFILE and PGPASSFILE.\n";
 
 // The limits a standalone server takes as options, each a whole number (seconds for times).
 using Limit = std::function<void(Server::Options&, std::size_t)>;
@@ -52,6 +58,8 @@ struct Parsed {
     std::string port = "0";
     std::string tz = "UTC";
     std::string secret;
+    std::string storage = "sqlite";
+    std::vector<std::string> trustedProxies;
     std::map<std::string, std::string> limits;
     std::vector<std::string> rest;
     std::string error;
@@ -78,6 +86,15 @@ Parsed Parse(const std::vector<std::string>& args, std::size_t from) {
             value(p.tz);
         } else if (a == "--playgames-secret") {
             value(p.secret);
+        } else if (a == "--storage") {
+            value(p.storage);
+            if (p.error.empty() && p.storage != "sqlite" && p.storage != "postgres") {
+                p.error = "--storage is sqlite or postgres";
+            }
+        } else if (a == "--trusted-proxy") {
+            std::string address;
+            value(address);
+            p.trustedProxies.push_back(address);
         } else if (Limits().count(a.substr(std::min<std::size_t>(2, a.size()))) != 0) {
             value(p.limits[a.substr(2)]);
         } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
@@ -117,6 +134,10 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err,
     options.port = *port;
     options.timeZone = p.tz;
     options.playGamesSecretFile = p.secret;
+    if (p.storage == "postgres") {
+        options.postgres = std::string(); // from the environment
+    }
+    options.trustedProxies = p.trustedProxies;
     // A standalone server serves many players: pools of the machine's size.
     options.ioThreads = 0;
     options.storeThreads = 0;
@@ -146,8 +167,18 @@ int RunAdmin(const Parsed& p, std::istream& in, std::ostream& out, std::ostream&
         return 2;
     }
     const std::string& command = p.rest[0];
+    const bool shared = p.storage == "postgres";
+    if (shared && command == "migrate" && p.rest.size() == 1) {
+        auto version = Admin::Migrate("");
+        if (!version) {
+            err << "poptower-server: " << version.error().message << "\n";
+            return 1;
+        }
+        out << "schema at version " << version.value() << "\n";
+        return 0;
+    }
     if (command == "check" && p.rest.size() == 1) {
-        std::vector<std::string> findings = Admin::Check(p.data);
+        std::vector<std::string> findings = shared ? Admin::CheckShared("") : Admin::Check(p.data);
         for (const std::string& finding : findings) {
             err << "poptower-server: " << finding << "\n";
         }
@@ -171,7 +202,8 @@ int RunAdmin(const Parsed& p, std::istream& in, std::ostream& out, std::ostream&
             err << "poptower-server: the common settings are not JSON\n";
             return 1;
         }
-        if (auto error = Admin::SetCommon(p.data, value)) {
+        if (auto error =
+                shared ? Admin::SetCommonShared("", value) : Admin::SetCommon(p.data, value)) {
             err << "poptower-server: " << error->message << "\n";
             return 1;
         }
@@ -189,7 +221,8 @@ int RunAdmin(const Parsed& p, std::istream& in, std::ostream& out, std::ostream&
         if (!password.empty() && password.back() == '\r') {
             password.pop_back();
         }
-        auto uid = Admin::AddEmailAccount(p.data, p.rest[1], password);
+        auto uid = shared ? Admin::AddEmailAccountShared("", p.rest[1], password)
+                          : Admin::AddEmailAccount(p.data, p.rest[1], password);
         if (!uid) {
             err << "poptower-server: " << uid.error().message << "\n";
             return 1;
@@ -215,7 +248,8 @@ int CommandLine::Run(const std::vector<std::string>& args, std::istream& in, std
         err << "poptower-server: " << p.error << "\n" << kUsage;
         return 2;
     }
-    if (p.data.empty()) {
+    // The shared database needs no folder, only the Play Games secret's file.
+    if (p.data.empty() && !(p.storage == "postgres" && (admin || !p.secret.empty()))) {
         err << "poptower-server: --data DIR is required\n" << kUsage;
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "server/Database.h"
 
 #include <algorithm>
+#include <map>
 
 namespace server {
 namespace {
@@ -48,6 +49,38 @@ void WriteBelow(std::optional<Json>& root, const Path& rel, const std::optional<
     }
 }
 
+// The advisory locks of a write on a shared store.
+std::vector<TreeStore::WriteLock> LocksFor(const std::vector<Path>& written,
+                                           const Database::WriteCheck* check) {
+    // Each subtree is locked at most kLockDepth levels down, exclusively, and every level above
+    // it shared: two writes that overlap always meet on one lock, one of them exclusive, while
+    // writes in different players' records ("users/<uid>") pass each other.
+    constexpr std::size_t kLockDepth = 2;
+    std::map<Path, bool> locks;
+    auto add = [&](const Path& path) {
+        const auto& keys = path.segments();
+        const std::size_t depth = std::min(keys.size(), kLockDepth);
+        for (std::size_t i = 0; i <= depth; ++i) {
+            Path prefix(std::vector<std::string>(keys.begin(),
+                                                 keys.begin() + static_cast<std::ptrdiff_t>(i)));
+            locks[prefix] = locks[prefix] || i == depth;
+        }
+    };
+    for (const Path& path : written) {
+        add(path);
+    }
+    if (check != nullptr) {
+        for (const Path& root : check->roots(written)) {
+            add(root); // what the check reads stays as it saw it
+        }
+    }
+    std::vector<TreeStore::WriteLock> out;
+    for (const auto& [path, exclusive] : locks) {
+        out.push_back({path, exclusive});
+    }
+    return out;
+}
+
 } // namespace
 
 Json Database::Snapshot::toJson() const {
@@ -86,11 +119,17 @@ void Database::stopNotifier() {
 }
 
 void Database::open(const std::filesystem::path& file) {
+    {
+        std::lock_guard lock(mutex_);
+        tree_.reset();
+    }
+    open(std::make_unique<SqliteTree>(file));
+}
+
+void Database::open(std::unique_ptr<TreeStore> store) {
     std::lock_guard lock(mutex_);
-    tree_.reset();
-    connection_.open(file);
-    tree_ = std::make_unique<JsonTree>(connection_);
-    dataVersion_ = dataVersionLocked();
+    tree_ = std::move(store);
+    dataVersion_ = tree_->outsideVersion();
     if (!notifier_.joinable()) {
         notifier_ = std::thread([this] { notifyLoop(); });
     }
@@ -182,7 +221,7 @@ std::optional<ApiError> Database::writeLocked(const std::vector<std::pair<Path, 
     if (check != nullptr) {
         roots = check->roots(written);
         for (const Path& root : roots) {
-            before.push_back(tree_->read(root));
+            before.push_back(JsonTree::Assemble(tree_->readRows(root)));
         }
     }
     std::vector<std::size_t> grown = grownBranchesLocked(writes);
@@ -193,10 +232,12 @@ std::optional<ApiError> Database::writeLocked(const std::vector<std::pair<Path, 
         return error;
     }
     for (std::size_t i = 0; i < roots.size(); ++i) {
-        if (auto error = check->check(roots[i], before[i], tree_->read(roots[i]))) {
+        if (auto error =
+                check->check(roots[i], before[i], JsonTree::Assemble(tree_->readRows(roots[i])))) {
             return error;
         }
     }
+    tree_->announce(written);
     return std::nullopt;
 }
 
@@ -209,21 +250,26 @@ std::optional<ApiError> Database::update(const std::vector<Update>& updates,
         writes.emplace_back(
             path, std::make_shared<const std::optional<Json>>(TreeValue::Normalize(value)));
     }
-    if (auto error = CheckOverlaps(std::move(paths))) {
+    if (auto error = CheckOverlaps(paths)) {
         return error;
     }
     if (updates.empty()) {
         return std::nullopt;
     }
+    const auto locks = LocksFor(paths, check);
     std::lock_guard lock(mutex_);
+    std::optional<ApiError> error;
     try {
-        SqliteTransaction transaction(connection_);
-        if (auto error = writeLocked(writes, check)) {
-            return error;
-        }
-        transaction.commit();
-    } catch (const SqliteError& e) {
+        transactLocked([&] {
+            tree_->lock(locks);
+            error = writeLocked(writes, check);
+            return !error;
+        });
+    } catch (const StorageError& e) {
         return ApiError::Internal(std::string("storage failure: ") + e.what());
+    }
+    if (error) {
+        return error;
     }
     enqueueLocked(Change{std::move(writes), nullptr, {}, false, {}, ++version_});
     return std::nullopt;
@@ -236,30 +282,32 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
     Value normalized = std::make_shared<const std::optional<Json>>(TreeValue::Normalize(value));
     // The stored form is the normalised value in key order, so its tag is known beforehand.
     std::string newTag = TreeValue::Tag(*normalized);
-    std::optional<JsonTree::Rows> conflictRows;
+    const auto locks = LocksFor({path}, check);
     {
         std::lock_guard lock(mutex_);
         try {
-            SqliteTransaction transaction(connection_);
-            if (ifTag) {
-                JsonTree::Rows rows = tree_->readRows(path);
-                // The tag compares stored texts; only a mismatch needs the value built.
-                Snapshot current = SnapshotOf(JsonTree::Assemble(rows));
-                if (current.tag != *ifTag) {
-                    outcome.conflict = true;
-                    outcome.error =
-                        ApiError{409, "conflict", "the value changed since it was read"};
-                    outcome.current = std::move(current);
-                    return outcome;
+            transactLocked([&] {
+                outcome = SetOutcome{};
+                tree_->lock(locks);
+                if (ifTag) {
+                    Snapshot current = SnapshotOf(JsonTree::Assemble(tree_->readRows(path)));
+                    if (current.tag != *ifTag) {
+                        outcome.conflict = true;
+                        outcome.error =
+                            ApiError{409, "conflict", "the value changed since it was read"};
+                        outcome.current = std::move(current);
+                        return false;
+                    }
                 }
-            }
-            if (auto error = writeLocked({{path, normalized}}, check)) {
-                outcome.error = std::move(error);
-                return outcome;
-            }
-            transaction.commit();
-        } catch (const SqliteError& e) {
+                outcome.error = writeLocked({{path, normalized}}, check);
+                return !outcome.error;
+            });
+        } catch (const StorageError& e) {
+            outcome = SetOutcome{};
             outcome.error = ApiError::Internal(std::string("storage failure: ") + e.what());
+            return outcome;
+        }
+        if (outcome.error) {
             return outcome;
         }
         enqueueLocked(Change{{{path, normalized}}, nullptr, {}, false, {}, ++version_});
@@ -268,19 +316,47 @@ Database::SetOutcome Database::set(const Path& path, const Json& value,
     return outcome;
 }
 
-std::int64_t Database::dataVersionLocked() {
-    auto statement = connection_.prepare("PRAGMA data_version");
-    statement.step();
-    return statement.integer(0);
+bool Database::transactLocked(const std::function<bool()>& body) {
+    // Each attempt waits for the writers it met to finish, so a few attempts are plenty.
+    constexpr int kAttempts = 48;
+    for (int attempt = 1;; ++attempt) {
+        tree_->begin();
+        try {
+            if (!body()) {
+                tree_->rollback();
+                return false;
+            }
+            tree_->commit();
+            return true;
+        } catch (const StorageConflict&) {
+            try {
+                tree_->rollback();
+            } catch (const StorageError&) {
+                // The store ended the transaction itself.
+            }
+            if (attempt == kAttempts) {
+                throw;
+            }
+            // Writers that keep meeting each other take turns instead of colliding again.
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::min(20000, 250 * attempt * attempt)));
+        } catch (...) {
+            try {
+                tree_->rollback();
+            } catch (const StorageError&) {
+            }
+            throw;
+        }
+    }
 }
 
 void Database::noticeOutsideWrites() {
     std::lock_guard lock(mutex_);
-    if (!tree_) {
+    if (!tree_ || !dataVersion_) {
         return;
     }
     try {
-        std::int64_t version = dataVersionLocked();
+        std::optional<std::int64_t> version = tree_->outsideVersion();
         if (version == dataVersion_) {
             return;
         }
@@ -289,8 +365,37 @@ void Database::noticeOutsideWrites() {
         change.rows = tree_->readRows(Path());
         change.version = ++version_;
         enqueueLocked(std::move(change)); // no writes and no subscriber: the whole tree anew
-    } catch (const SqliteError&) {
+    } catch (const StorageError&) {
         // Checked again next time.
+    }
+}
+
+void Database::noticeOutsideWrites(const std::vector<Path>& paths) {
+    std::lock_guard lock(mutex_);
+    if (!tree_) {
+        return;
+    }
+    try {
+        std::vector<Path> read = paths;
+        if (read.empty()) {
+            // Anything may have changed: what is listened to is read again, not the whole tree.
+            std::lock_guard queueLock(queueMutex_);
+            read.assign(watched_.begin(), watched_.end());
+        }
+        if (read.empty()) {
+            return;
+        }
+        Change change;
+        // Read under the store lock, so this change sits in the queue where it happened among
+        // this process's own commits; every listener of a path shares the one read.
+        for (const Path& path : read) {
+            change.writes.emplace_back(path, std::make_shared<const std::optional<Json>>(
+                                                 JsonTree::Assemble(tree_->readRows(path))));
+        }
+        change.version = ++version_;
+        enqueueLocked(std::move(change));
+    } catch (const StorageError&) {
+        // The listeners keep their last value; the next change of these paths reaches them.
     }
 }
 

@@ -4,6 +4,7 @@
 #include "server/Path.h"
 #include "server/Sqlite.h"
 #include "server/Subscription.h"
+#include "server/TreeStore.h"
 #include "server/TreeValue.h"
 
 #include <chrono>
@@ -24,10 +25,11 @@
 
 namespace server {
 
-// One JSON-tree database in its own SQLite file: reads, all-or-nothing multi-path updates,
-// conditional writes by version tag and value-changed subscriptions. Thread-safe.
+// One JSON-tree database in its own SQLite file, or in the PostgreSQL store several processes
+// share (TreeStore): reads, all-or-nothing multi-path updates, conditional writes by version
+// tag and value-changed subscriptions. Thread-safe.
 //
-// The store lock covers only the SQLite work: answers are made into JSON after it, and the
+// The store lock covers only the storage work: answers are made into JSON after it, and the
 // events for listeners are computed by the database's own notifier thread from each committed
 // change (listeners of one path share one copy of its value and one event text), in commit
 // order.
@@ -76,6 +78,8 @@ public:
 
     // Throws SqliteError when the file cannot be opened.
     void open(const std::filesystem::path& file);
+    // Serves from `store` (PostgreSQL for the standalone server).
+    void open(std::unique_ptr<TreeStore> store);
     const std::string& name() const { return name_; }
     void setChildCap(ChildCap cap) { cap_ = cap; }
 
@@ -103,6 +107,9 @@ public:
     // Another process (the administrator's command) may have written the file: when it did,
     // the listeners hear the new values. Cheap when nothing changed.
     void noticeOutsideWrites();
+    // Another process committed writes to these paths of a shared store: each is read once and
+    // its listeners hear the value. An empty list means "anything may have changed".
+    void noticeOutsideWrites(const std::vector<Path>& paths);
     // Looks for such writes this often from now on (zero: never).
     void pollOutsideWrites(std::chrono::milliseconds every);
 
@@ -133,7 +140,9 @@ private:
     std::vector<std::size_t> grownBranchesLocked(const std::vector<std::pair<Path, Value>>& writes);
     std::optional<ApiError> checkCapLocked(const std::vector<std::pair<Path, Value>>& writes,
                                            const std::vector<std::size_t>& grown);
-    std::int64_t dataVersionLocked();
+    // Runs `body` in one write transaction, again from the start when the store met another
+    // writer; commits when it returns true, else rolls back. Throws StorageError.
+    bool transactLocked(const std::function<bool()>& body);
     void enqueueLocked(Change change);
     void notifyLoop();
     void apply(Change& change);
@@ -142,9 +151,8 @@ private:
     const std::string name_;
     ChildCap cap_;
     std::mutex mutex_; // the store
-    SqliteConnection connection_;
-    std::unique_ptr<JsonTree> tree_;
-    std::int64_t dataVersion_ = 0;
+    std::unique_ptr<TreeStore> tree_;
+    std::optional<std::int64_t> dataVersion_;
     std::uint64_t version_ = 0; // committed changes since open, outside ones included
     bool subscriptionsClosed_ = false;
 

@@ -16,6 +16,7 @@ struct HttpRequest {
     std::string authorization;                 // the Authorization header, or empty
     std::string body;
     std::string remoteAddress; // the peer's IP address as text
+    std::string forwardedFor;  // the X-Forwarded-For header, or empty (trusted from proxies only)
 
     std::string param(const std::string& name) const {
         auto it = params.find(name);

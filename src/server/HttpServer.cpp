@@ -298,6 +298,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<Impl> {
             request.authorization = std::string(message[http::field::authorization]);
             request.body = std::move(message.body());
             request.remoteAddress = remote;
+            request.forwardedFor = std::string(message["X-Forwarded-For"]);
             stream.expires_never();
 
             HttpReply reply = co_await AsyncHandle(handler, std::move(request), kAwait);
@@ -372,7 +373,8 @@ struct HttpServer::Impl : std::enable_shared_from_this<Impl> {
             static constexpr std::string_view kKeepAlive = ": keep-alive\n\n";
             std::array<asio::const_buffer, 3> parts;
             if (got == Subscription::Wait::Event) {
-                parts = {asio::buffer(kEventHead), asio::buffer(*payload), asio::buffer(kEventTail)};
+                parts = {asio::buffer(kEventHead), asio::buffer(*payload),
+                         asio::buffer(kEventTail)};
             } else {
                 wake->expires_after(limits.keepAliveInterval);
                 beast::error_code waited;

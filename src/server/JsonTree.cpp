@@ -1,9 +1,10 @@
 #include "server/JsonTree.h"
 
+#include "server/TreeRowsRead.h"
+
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 
 namespace server {
 namespace {
@@ -48,6 +49,23 @@ void AddRow(Node& root, std::string_view relative, std::string valueText) {
     node->leaf = Json::parse(valueText);
 }
 
+// The rows below `path` ("all" at the root): every key below "p" lies in ["p/", "p0"), "0" being
+// the byte after "/".
+void VisitBelow(SqliteStatement& all, SqliteStatement& range, const Path& path,
+                const TreeRowVisitor& visit) {
+    SqliteStatement& rows = path.isRoot() ? all : range;
+    if (!path.isRoot()) {
+        const std::string key = path.text();
+        rows.bind(1, key + "/").bind(2, key + "0");
+    }
+    struct Reset {
+        SqliteStatement& statement;
+        ~Reset() { statement.reset(); }
+    } reset{rows};
+    while (rows.step() && visit(rows.text(0), rows.text(1))) {
+    }
+}
+
 } // namespace
 
 JsonTree::JsonTree(SqliteConnection& connection) : connection_(connection) {
@@ -68,49 +86,20 @@ JsonTree::JsonTree(SqliteConnection& connection) : connection_(connection) {
 }
 
 JsonTree::Rows JsonTree::readRows(const Path& path) {
-    Rows rows;
-    const std::string key = path.text();
-    if (!path.isRoot()) {
-        selectExact_.bind(1, key);
-        if (selectExact_.step()) {
-            rows.leaf = selectExact_.text(0);
+    return ReadTreeRows(
+        path,
+        [this](const std::string& key) {
+            std::optional<std::string> value;
+            selectExact_.bind(1, key);
+            if (selectExact_.step()) {
+                value = selectExact_.text(0);
+            }
             selectExact_.reset();
-            return rows;
-        }
-        selectExact_.reset();
-    }
-
-    SqliteStatement& range = path.isRoot() ? selectAll_ : selectRange_;
-    if (!path.isRoot()) {
-        range.bind(1, key + "/").bind(2, key + "0");
-    }
-    const std::size_t skip = path.isRoot() ? 0 : key.size() + 1;
-    while (range.step()) {
-        std::string rowPath = range.text(0);
-        if (path.isRoot() && rowPath.empty()) {
-            rows.leaf = range.text(1); // the whole database is one leaf
-        } else {
-            rows.below.emplace_back(rowPath.substr(skip), range.text(1));
-        }
-    }
-    range.reset();
-    if (rows.leaf || !rows.below.empty()) {
-        return rows;
-    }
-
-    // A leaf above the path (an array, or a scalar where a branch was asked for).
-    for (std::size_t depth = path.depth(); depth-- > 0;) {
-        Path above(std::vector<std::string>(
-            path.segments().begin(), path.segments().begin() + static_cast<std::ptrdiff_t>(depth)));
-        selectExact_.bind(1, above.text());
-        if (selectExact_.step()) {
-            rows.above.emplace(selectExact_.text(0), above.relativeOf(path));
-            selectExact_.reset();
-            return rows;
-        }
-        selectExact_.reset();
-    }
-    return rows;
+            return value;
+        },
+        [this](const Path& below, const TreeRowVisitor& visit) {
+            VisitBelow(selectAll_, selectRange_, below, visit);
+        });
 }
 
 std::optional<Json> JsonTree::Assemble(Rows rows) {
@@ -134,23 +123,9 @@ std::optional<Json> JsonTree::Assemble(Rows rows) {
 }
 
 std::size_t JsonTree::countChildren(const Path& path, std::size_t limit) {
-    const std::string key = path.text();
-    const std::size_t skip = path.isRoot() ? 0 : key.size() + 1;
-    SqliteStatement& range = path.isRoot() ? selectAll_ : selectRange_;
-    if (!path.isRoot()) {
-        range.bind(1, key + "/").bind(2, key + "0");
-    }
-    // A child's rows need not sit together ("a-b" sorts between "a" and "a/x"), so count
-    // distinct first keys.
-    std::unordered_set<std::string> children;
-    while (children.size() <= limit && range.step()) {
-        std::string rowPath = range.text(0);
-        std::string_view relative =
-            std::string_view(rowPath).substr(std::min(skip, rowPath.size()));
-        children.emplace(relative.substr(0, relative.find('/')));
-    }
-    range.reset();
-    return children.size();
+    return CountTreeChildren(path, limit, [this](const Path& below, const TreeRowVisitor& visit) {
+        VisitBelow(selectAll_, selectRange_, below, visit);
+    });
 }
 
 bool JsonTree::holds(const Path& path) {
@@ -197,6 +172,17 @@ bool JsonTree::empty() {
     bool any = any_.step();
     any_.reset();
     return !any;
+}
+
+SqliteTree::SqliteTree(const std::filesystem::path& file) {
+    connection_.open(file);
+    tree_ = std::make_unique<JsonTree>(connection_);
+}
+
+std::optional<std::int64_t> SqliteTree::outsideVersion() {
+    auto statement = connection_.prepare("PRAGMA data_version");
+    statement.step();
+    return statement.integer(0);
 }
 
 } // namespace server

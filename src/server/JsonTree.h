@@ -1,8 +1,11 @@
 #pragma once
 #include "server/Path.h"
 #include "server/Sqlite.h"
+#include "server/TreeStore.h"
 #include "server/TreeValue.h"
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,13 +21,7 @@ public:
     // Creates the table when missing.
     explicit JsonTree(SqliteConnection& connection);
 
-    // What the store holds for one path, as stored text: read under the caller's lock, made
-    // into JSON after it (Assemble), so a wide value is never built while others wait.
-    struct Rows {
-        std::optional<std::string> leaf;                        // a leaf at the path
-        std::vector<std::pair<std::string, std::string>> below; // relative key, value text
-        std::optional<std::pair<std::string, Path>> above;      // a leaf above: text, rest
-    };
+    using Rows = TreeRows;
     Rows readRows(const Path& path);
     static std::optional<Json> Assemble(Rows rows);
     std::optional<Json> read(const Path& path) { return Assemble(readRows(path)); }
@@ -51,6 +48,32 @@ private:
     SqliteStatement insert_;
     SqliteStatement any_;
     SqliteStatement anyBelow_;
+};
+
+// The tree in its own SQLite file (the embedded server's store): one connection, writes in
+// BEGIN IMMEDIATE transactions, and other processes' commits seen through data_version.
+class SqliteTree : public TreeStore {
+public:
+    // Throws SqliteError when the file cannot be opened.
+    explicit SqliteTree(const std::filesystem::path& file);
+
+    TreeRows readRows(const Path& path) override { return tree_->readRows(path); }
+    std::size_t countChildren(const Path& path, std::size_t limit) override {
+        return tree_->countChildren(path, limit);
+    }
+    bool holds(const Path& path) override { return tree_->holds(path); }
+    void replace(const Path& path, const std::optional<Json>& value) override {
+        tree_->replace(path, value);
+    }
+    bool empty() override { return tree_->empty(); }
+    void begin() override { connection_.exec("BEGIN IMMEDIATE"); }
+    void commit() override { connection_.exec("COMMIT"); }
+    void rollback() override { connection_.exec("ROLLBACK"); }
+    std::optional<std::int64_t> outsideVersion() override;
+
+private:
+    SqliteConnection connection_;
+    std::unique_ptr<JsonTree> tree_;
 };
 
 } // namespace server

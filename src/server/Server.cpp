@@ -96,8 +96,10 @@ int Server::Start(const Options& options) {
         s.error = zoneError;
         return 0;
     }
-    if (options.dataDir.empty()) {
-        s.error = "no data folder given";
+    const bool shared = options.postgres.has_value();
+    if (options.dataDir.empty() && !(shared && !options.playGamesSecretFile.empty())) {
+        s.error =
+            shared ? "no data folder nor Play Games secret file given" : "no data folder given";
         return 0;
     }
 
@@ -112,6 +114,8 @@ int Server::Start(const Options& options) {
     settings.maxChildren = options.maxChildren;
     settings.signInsPerMinute = options.signInsPerMinute;
     settings.seedVersion = options.seedVersion;
+    settings.postgres = options.postgres;
+    settings.trustedProxies = options.trustedProxies;
     settings.auth.accessLifetime = options.accessTokenLifetime;
     settings.auth.refreshLifetime = options.refreshTokenLifetime;
     if (options.clock) {
@@ -122,7 +126,9 @@ int Server::Start(const Options& options) {
         };
     }
     try {
-        Backend::EnsureDataDir(options.dataDir);
+        if (!options.dataDir.empty()) {
+            Backend::EnsureDataDir(options.dataDir);
+        }
     } catch (const std::exception& e) {
         s.error = e.what();
         return 0;

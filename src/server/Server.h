@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -56,6 +58,14 @@ public:
         // Anonymous sign-ups and e-mail sign-in attempts per client address and minute (0: no
         // limit).
         std::size_t signInsPerMinute = 30;
+
+        // Serve from the shared PostgreSQL database instead of the SQLite files in dataDir: a
+        // libpq connection text, empty for the PG* variables, PGSERVICEFILE and PGPASSFILE
+        // (so a password never appears on a command line). dataDir may then stay empty when
+        // playGamesSecretFile is given; every process behind one address needs the same one.
+        std::optional<std::string> postgres;
+        // Peers whose X-Forwarded-For names the client (the proxy in front of the processes).
+        std::vector<std::string> trustedProxies;
 
         // The value "aosVer" that an empty Common database is seeded with.
         std::string seedVersion = POPTOWER_VERSION;

@@ -1,4 +1,6 @@
 #pragma once
+#include "server/TreeStore.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -42,8 +44,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-struct SqliteError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct SqliteError : StorageError {
+    using StorageError::StorageError;
 };
 
 // One connection in WAL mode with full syncing, so a committed write survives a crash of the

@@ -13,7 +13,14 @@ constexpr const char* kTable =
     "CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
     "WITHOUT ROWID";
 
-std::string NewId() {
+std::string ReadId(SqliteConnection& connection) {
+    auto select = connection.prepare("SELECT value FROM store_meta WHERE key = 'store_id'");
+    return select.step() ? select.text(0) : std::string();
+}
+
+} // namespace
+
+std::string StoreIdentity::NewId() {
     if (sodium_init() < 0) {
         throw SqliteError("libsodium failed to start");
     }
@@ -23,13 +30,6 @@ std::string NewId() {
     sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
     return hex;
 }
-
-std::string ReadId(SqliteConnection& connection) {
-    auto select = connection.prepare("SELECT value FROM store_meta WHERE key = 'store_id'");
-    return select.step() ? select.text(0) : std::string();
-}
-
-} // namespace
 
 std::string StoreIdentity::Establish(const std::vector<std::filesystem::path>& files) {
     std::vector<std::unique_ptr<SqliteConnection>> connections;

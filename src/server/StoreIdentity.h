@@ -15,6 +15,9 @@ public:
     // (StoreCheck) before this runs. Throws SqliteError when a file cannot be opened.
     static std::string Establish(const std::vector<std::filesystem::path>& files);
 
+    // A fresh id: 32 hexadecimal characters from the system's random source.
+    static std::string NewId();
+
     // The id kept in one file, or empty (no file, or one from before ids).
     static std::string Read(const std::filesystem::path& file);
 };

@@ -53,6 +53,8 @@ private:
 Outcome Run(const Launch& launch, const std::filesystem::path& outputFolder);
 
 std::string ReadFile(const std::filesystem::path& file);
+// A loopback port nobody listens on right now (for a program that cannot be told to pick one).
+int FreePort();
 void WriteFile(const std::filesystem::path& file, const std::string& text);
 
 } // namespace apptest

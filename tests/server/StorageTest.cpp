@@ -1,5 +1,9 @@
-// The JSON tree in SQLite, exercised through Database without HTTP.
+// The storage contract: the JSON tree exercised through Database without HTTP, the same cases
+// on each storage engine.
+#include "PgSupport.h"
 #include "server/Database.h"
+#include "server/JsonTree.h"
+#include "server/PgTree.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +14,29 @@ using server::Database;
 using server::Json;
 using server::Path;
 
+enum class Engine { Sqlite, Postgres };
+
 Path P(const char* text) {
     return Path::Parse(text).value();
 }
 
-class StorageTest : public ::testing::Test {
+class StorageTest : public ::testing::TestWithParam<Engine> {
 protected:
-    void SetUp() override { db.open(dir.path() / "tree.db"); }
+    void SetUp() override {
+        if (GetParam() == Engine::Postgres) {
+            REQUIRE_PG();
+            name = testsupport::UniqueDbName("tree");
+        }
+        db.open(store());
+    }
+
+    // A new connection to the same tree.
+    std::unique_ptr<server::TreeStore> store() {
+        if (GetParam() == Engine::Sqlite) {
+            return std::make_unique<server::SqliteTree>(dir.path() / "tree.db");
+        }
+        return std::make_unique<server::PgTree>(testsupport::PgConninfo(), name, "test");
+    }
 
     void write(const char* path, const Json& value) {
         auto error = db.update({{P(path), value}});
@@ -28,10 +48,16 @@ protected:
     }
 
     testsupport::TempDir dir;
+    std::string name;
     Database db{"tree"};
 };
 
-TEST_F(StorageTest, SubtreeWritesReplaceOnlyTheirPlace) {
+INSTANTIATE_TEST_SUITE_P(Engines, StorageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const auto& info) {
+                             return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+TEST_P(StorageTest, SubtreeWritesReplaceOnlyTheirPlace) {
     write("users/u1", Json::parse(R"({"coin": 5, "gem": 1, "building": {"f0": {"r0": 3}}})"));
     write("users/u1/building", Json::parse(R"({"f1": 9})"));
     EXPECT_EQ(read("users/u1"), Json::parse(R"({"building": {"f1": 9}, "coin": 5, "gem": 1})"));
@@ -41,7 +67,7 @@ TEST_F(StorageTest, SubtreeWritesReplaceOnlyTheirPlace) {
     EXPECT_TRUE(read("users/u1/building/f0").is_null());
 }
 
-TEST_F(StorageTest, KeysThatShareAPrefixStayApart) {
+TEST_P(StorageTest, KeysThatShareAPrefixStayApart) {
     // "!" and "-" sort below "/", "0" right above it: a sloppy range would catch them.
     write("a", Json::parse(R"({"x": 1, "y": {"z": 2}})"));
     write("a!", 3);
@@ -55,7 +81,7 @@ TEST_F(StorageTest, KeysThatShareAPrefixStayApart) {
     EXPECT_TRUE(read("a-b/c").is_null());
 }
 
-TEST_F(StorageTest, LeavesAndBranchesReplaceEachOther) {
+TEST_P(StorageTest, LeavesAndBranchesReplaceEachOther) {
     write("k", 1);
     write("k/deep/er", true); // a write below a leaf turns it into a branch
     EXPECT_EQ(read("k"), Json::parse(R"({"deep": {"er": true}})"));
@@ -69,7 +95,7 @@ TEST_F(StorageTest, LeavesAndBranchesReplaceEachOther) {
     EXPECT_EQ(read(""), Json::parse(R"({"k": 1})"));
 }
 
-TEST_F(StorageTest, NullsAndEmptyObjectsDoNotExist) {
+TEST_P(StorageTest, NullsAndEmptyObjectsDoNotExist) {
     write("r", Json::parse(R"({"a": null, "b": {}, "c": {"d": {}}, "e": 0, "f": [], "g": ""})"));
     EXPECT_EQ(read("r"), Json::parse(R"({"e": 0, "f": [], "g": ""})"));
     EXPECT_FALSE(db.get(P("r/b")).exists);
@@ -77,7 +103,7 @@ TEST_F(StorageTest, NullsAndEmptyObjectsDoNotExist) {
     EXPECT_FALSE(db.get(P("only")).exists);
 }
 
-TEST_F(StorageTest, ArraysAreStoredWholeAndReadByIndex) {
+TEST_P(StorageTest, ArraysAreStoredWholeAndReadByIndex) {
     Json list = Json::parse(R"([3, {"b": null, "a": [1, 2]}, "x", null])");
     write("list", list);
     EXPECT_EQ(read("list"), list); // kept as sent: order, nulls and inner objects
@@ -87,7 +113,7 @@ TEST_F(StorageTest, ArraysAreStoredWholeAndReadByIndex) {
     EXPECT_FALSE(db.get(P("list/3")).exists);
 }
 
-TEST_F(StorageTest, ChildrenComeBackInKeyOrder) {
+TEST_P(StorageTest, ChildrenComeBackInKeyOrder) {
     write("m", Json::parse(R"({"b": 1, "10": 1, "a": 1, "9": 1, "-1": 1, "07": 1, "B": 1})"));
     std::vector<std::string> keys;
     const Json m = read("m");
@@ -97,7 +123,7 @@ TEST_F(StorageTest, ChildrenComeBackInKeyOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"-1", "9", "10", "07", "B", "a", "b"}));
 }
 
-TEST_F(StorageTest, TagsFollowTheValue) {
+TEST_P(StorageTest, TagsFollowTheValue) {
     write("v", Json::parse(R"({"a": 1})"));
     std::string first = db.get(P("v")).tag;
     write("other", 1);
@@ -111,7 +137,7 @@ TEST_F(StorageTest, TagsFollowTheValue) {
     EXPECT_EQ(db.get(P("absent")).tag, db.get(P("gone")).tag);
 }
 
-TEST_F(StorageTest, ARefusedCheckRollsBackEveryPath) {
+TEST_P(StorageTest, ARefusedCheckRollsBackEveryPath) {
     write("a", 1);
     write("b", 1);
     Database::WriteCheck refuseAll;
@@ -125,7 +151,7 @@ TEST_F(StorageTest, ARefusedCheckRollsBackEveryPath) {
     EXPECT_EQ(read(""), Json::parse(R"({"a": 1, "b": 1})"));
 }
 
-TEST_F(StorageTest, CheckSeesTheBoardBeforeAndAfter) {
+TEST_P(StorageTest, CheckSeesTheBoardBeforeAndAfter) {
     write("board/x", 1);
     std::optional<Json> seenBefore;
     std::optional<Json> seenAfter;
@@ -142,7 +168,7 @@ TEST_F(StorageTest, CheckSeesTheBoardBeforeAndAfter) {
     EXPECT_EQ(seenAfter, Json::parse(R"({"x": 1, "y": 2})"));
 }
 
-TEST_F(StorageTest, OverlappingPathsAreRefused) {
+TEST_P(StorageTest, OverlappingPathsAreRefused) {
     const std::vector<std::vector<const char*>> overlapping = {
         {"users/u1", "users/u1/coin"},
         {"users/u1/coin", "users//u1/coin/"},
@@ -162,11 +188,65 @@ TEST_F(StorageTest, OverlappingPathsAreRefused) {
     EXPECT_FALSE(db.update({{P("users/u1/coin"), 1}, {P("users/u10"), 1}, {P("users/u1/gem"), 1}}));
 }
 
-TEST_F(StorageTest, DataOutlivesTheConnection) {
+TEST_P(StorageTest, DataOutlivesTheConnection) {
     write("users/u1", Json::parse(R"({"coin": 5, "list": [1, 2]})"));
     Database reopened("tree");
-    reopened.open(dir.path() / "tree.db");
+    reopened.open(store());
     EXPECT_EQ(reopened.get(P("users/u1")).value, Json::parse(R"({"coin": 5, "list": [1, 2]})"));
+}
+
+TEST_P(StorageTest, KeysAroundTheSeparatorAndBeyondAsciiStayApart) {
+    // Bytes next to "/" and multi-byte keys: a subtree is a byte range, whatever the locale.
+    write("k", Json::parse(R"({"x": 1})"));
+    write("k!", 0);
+    write("k-", 2);
+    write("k/y", 3);
+    write("k0", 4);
+    write("kä", 5);
+    write("k/ä/ö", 6);
+    write("방", Json::parse(R"({"탑": 7})"));
+    EXPECT_EQ(read("k"), Json::parse(R"({"x": 1, "y": 3, "ä": {"ö": 6}})"));
+    EXPECT_EQ(read("방/탑"), 7);
+    write("k", nullptr);
+    EXPECT_EQ(read(""), Json::parse(R"({"k!": 0, "k-": 2, "k0": 4, "kä": 5, "방": {"탑": 7}})"));
+}
+
+TEST_P(StorageTest, ConditionalSetWritesOnlyOverTheTagItRead) {
+    const std::string absent = db.get(P("c")).tag;
+    auto first = db.set(P("c"), 1, absent);
+    ASSERT_FALSE(first.error) << first.error->message;
+    EXPECT_EQ(first.tag, db.get(P("c")).tag);
+
+    auto stale = db.set(P("c"), 2, absent); // another writer's tag of the absent value
+    ASSERT_TRUE(stale.conflict);
+    EXPECT_EQ(stale.error->status, 409);
+    EXPECT_EQ(stale.current.value, 1);
+    EXPECT_EQ(stale.current.tag, first.tag);
+    EXPECT_EQ(read("c"), 1);
+
+    auto removed = db.set(P("c"), nullptr, first.tag);
+    ASSERT_FALSE(removed.error);
+    EXPECT_EQ(removed.tag, absent);
+    EXPECT_FALSE(db.get(P("c")).exists);
+}
+
+TEST_P(StorageTest, WideValuesAndTheChildCapCountEveryChild) {
+    Json wide = Json::object();
+    for (int i = 0; i < 1200; ++i) {
+        wide["c" + std::to_string(i)] = Json::parse(R"({"a": 1, "b": [2]})");
+    }
+    db.setChildCap({1200, 1});
+    write("w", wide);
+    const Json back = read("w");
+    EXPECT_EQ(back.size(), 1200u);
+    // Key order aside (the store's order is not the insertion order), every leaf came back.
+    EXPECT_TRUE(nlohmann::json::parse(back.dump()) == nlohmann::json::parse(wide.dump()));
+    EXPECT_EQ(back["c777"], Json::parse(R"({"a": 1, "b": [2]})"));
+    auto over = db.update({{P("w/extra"), 1}});
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->code, "invalid_value");
+    write("w/c0", 9); // replacing an existing child still works
+    EXPECT_EQ(read("w/c0"), 9);
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+#include "server/Postgres.h"
+#include "server/TreeStore.h"
+
+#include <memory>
+#include <string>
+
+namespace server {
+
+// One database's tree in the shared PostgreSQL table "tree_nodes" (one row per leaf, keyed by
+// the database's name and the path text in byte order, COLLATE "C", so a subtree is one index
+// range under any locale).
+//
+// Several server processes write the same rows, and PostgreSQL has no gap locks: two writers
+// that both check an absent path, or both count a board of 99 entries, would both pass. So a
+// write transaction first takes transaction-scoped advisory locks on the subtrees it checks and
+// writes (Database chooses them; exclusive on the subtree, shared on the levels above it), and
+// overlapping writers of any process take turns. Reads outside a write run in one REPEATABLE
+// READ snapshot. Each write NOTIFYs the paths it changed inside its own transaction,
+// so other processes hear of it at commit, in commit order (PgListener).
+class PgTree : public TreeStore {
+public:
+    // NOTIFY payloads stay below PostgreSQL's 8000-byte cap; a longer list is sent as the
+    // marker {"all": true} that makes receivers read again what they watch.
+    static constexpr std::size_t kMaxPayload = 7900;
+    static constexpr const char* kChannel = "poptower_tree";
+
+    // `origin` names this process in its notifications, so its own listener skips them.
+    // Throws PgError when the connection fails.
+    PgTree(const std::string& conninfo, std::string database, std::string origin);
+
+    TreeRows readRows(const Path& path) override;
+    std::size_t countChildren(const Path& path, std::size_t limit) override;
+    bool holds(const Path& path) override;
+    void replace(const Path& path, const std::optional<Json>& value) override;
+    bool empty() override;
+    void begin() override;
+    void lock(const std::vector<WriteLock>& locks) override;
+    void commit() override;
+    void rollback() override;
+    void announce(const std::vector<Path>& written) override;
+
+    // The payload a write of `written` sends (the marker when the list is too long).
+    static std::string Payload(const std::string& origin, const std::string& database,
+                               const std::vector<Path>& written);
+
+private:
+    TreeRows readRowsInSnapshot(const Path& path);
+    // The rows below `path` (every row at the root); `columns` is one of this file's lists.
+    PgResult range(const Path& path, const char* columns);
+
+    PgConnection connection_;
+    const std::string database_;
+    const std::string origin_;
+    bool inWrite_ = false;
+};
+
+} // namespace server
