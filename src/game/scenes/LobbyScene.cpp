@@ -10,10 +10,12 @@
 #include "game/core/UI_PopUp_SimpleNotice.h"
 #include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/achievements/UI_PopUp_AchievementList.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/lobby/popups/UI_PopUp_GainFurniture.h"
 #include "game/lobby/popups/UI_PopUp_GainInGameItem.h"
+#include "game/lobby/ranking/UI_PopUp_Ranking.h"
 #include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
@@ -132,6 +134,10 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_MainStart* mainStart = UI_PopUp_MainStart::Create(popUps->transform());
     UI_PopUp_QuestStart* questStart = UI_PopUp_QuestStart::Create(popUps->transform());
     UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
+    UI_PopUp_AchievementList* achievementList =
+        UI_PopUp_AchievementList::Create(popUps->transform());
+    UI_PopUp_Ranking* ranking = UI_PopUp_Ranking::Create(popUps->transform());
+    UI_PopUp_CountryRankingReward::Create(popUps->transform());
     UI_PopUp_Store* store = UI_PopUp_Store::Create(popUps->transform(), true);
     UI_PopUp_Furniture::Create(popUps->transform());
     UI_PopUp_GainFurniture::Create(popUps->transform());
@@ -171,6 +177,19 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
         if (auto* controller = S_PopUpController::Instance())
             controller->OpenPopUp("Furniture");
     });
+    // Until the main panel's bottom row takes them over.
+    ui_build::OnClick(achievements, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        if (auto* controller = S_PopUpController::Instance())
+            controller->OpenPopUp(UI_PopUp_AchievementList::kPopUpId);
+    });
+    auto* rankingButton = AddIconButton(root->transform(), "RankingButton", "Button_Orange",
+                                        "Glyph_Ranking", {0, 1}, {220, -230}, 120);
+    ui_build::OnClick(rankingButton, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        if (auto* controller = S_PopUpController::Instance())
+            controller->OpenPopUp(UI_PopUp_Ranking::kPopUpId);
+    });
     store->assetPanel.Set(assetBar);
     store->fadeOutLobby = [lobby =
                                engine::Ref<S_LobbyUIController>(c)](std::function<void()> done) {
@@ -194,6 +213,8 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     S_AssetGainShowController* show = S_AssetGainShowController::Create(canvas, *assetBar);
     buyHeart->assetGainShow.Set(show);
     store->SetAssetGainShow(show);
+    achievementList->SetAssetGainShow(show);
+    ranking->SetAssetGainShow(show);
     S_LoadingPanelController::Create(canvas);
     return c;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/input/Input.h"
+#include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
@@ -35,14 +36,6 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 
 } // namespace
 
-std::string S_UIController_OnceGame::FormatGrouped(int value) {
-    const long long v = value;
-    std::string digits = std::to_string(std::llabs(v));
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return v < 0 ? "-" + digits : digits;
-}
-
 int S_UIController_OnceGame::TopScore() {
     const C_DBUser* user = M_DataManager::CurrentUser();
     return user ? int(user->topScore) : 0;
@@ -55,7 +48,7 @@ void S_UIController_OnceGame::Awake() {
         return;
     ControlActiveItemDescriptionPanel(false, std::string());
     ControlActiveChangeColorPanel(false, engine::Vector3{0, 0, 0}, BlockType::Blue);
-    SetText(topScoreBonusText, FormatGrouped(OnceGameStartScore(TopScore())));
+    SetText(topScoreBonusText, CustomUtil::FormatGrouped(OnceGameStartScore(TopScore())));
     // Decided here already: the flow may start (and ask whether to save) first.
     isTutorial = IsTutorialProgress();
 }
@@ -100,7 +93,7 @@ engine::Routine S_UIController_OnceGame::Opening() {
                     image->gameObject()->SetActive(false);
             });
     }
-    SetText(topScoreText, FormatGrouped(TopScore()));
+    SetText(topScoreText, CustomUtil::FormatGrouped(TopScore()));
 
     co_await engine::WaitForSeconds{0.2f};
     StartCoroutine(ActiveItemButtons());
@@ -216,16 +209,16 @@ engine::Routine S_UIController_OnceGame::UpdateScoreCor(int totalScore) {
         const float shown = static_cast<float>(start) +
                             (static_cast<float>(totalScore) - static_cast<float>(start)) * t;
         nowShowTotalScore = t >= 1.0f ? totalScore : static_cast<int>(shown);
-        SetText(totalScoreText, FormatGrouped(nowShowTotalScore));
+        SetText(totalScoreText, CustomUtil::FormatGrouped(nowShowTotalScore));
         if (overTop)
-            SetText(topScoreText, FormatGrouped(nowShowTotalScore));
+            SetText(topScoreText, CustomUtil::FormatGrouped(nowShowTotalScore));
         if (nowShowTotalScore == totalScore)
             break;
         co_await engine::NextFrame{};
     }
-    SetText(totalScoreText, FormatGrouped(totalScore));
+    SetText(totalScoreText, CustomUtil::FormatGrouped(totalScore));
     if (overTop)
-        SetText(topScoreText, FormatGrouped(totalScore));
+        SetText(topScoreText, CustomUtil::FormatGrouped(totalScore));
 }
 
 engine::Routine S_UIController_OnceGame::UpdateCoinCor(int totalCoin) {
