@@ -6,8 +6,11 @@
 // room gallery ("room-*"; with POPTOWER_SHOTS_ROOMS_ONLY set, only those). With --privacy it
 // walks the marketing SDK's privacy pop-up instead, in region DE against the service stand-in:
 // the policy, the TURN ON window, the device's ad-privacy page and the lobby's privacy button.
+// With --ranking it walks the achievement list with its strip, each ranking tab and the
+// country reward's explanation, over boards of seeded players in several countries and a
+// loopback IP lookup that places the player in KR.
 //
-//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy]
+//   poptower-shots OUT_DIR [WIDTHxHEIGHT] [--privacy | --ranking]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -37,6 +40,7 @@
 #include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/core/S_PopUpController.h"
+#include "game/lobby/ranking/UI_PopUp_Ranking.h"
 #include "game/login/S_LogInUIController.h"
 #include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
@@ -47,8 +51,12 @@
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/RoomGalleryScene.h"
+#include "server/AccessRules.h"
+#include "server/Backend.h"
+#include "server/Database.h"
 #include "server/Server.h"
 #include "services/device/AndroidBridge.h"
+#include "support/GeoWeatherFixture.h"
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
@@ -354,6 +362,22 @@ bool Click(const std::string& path) {
     return true;
 }
 
+// From the login's buttons into the lobby as a new anonymous player, its pop-ups closed.
+bool SignInToLobby(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until([] { return InScene("Lobby"); }))
+        return Fail("the lobby never loaded");
+    walk.Advance(2);
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    return true;
+}
+
 bool RunPrivacy(Walk& walk) {
     const std::string popup = "CrossPromotion/Canvas/PrivacyPopup";
     if (!walk.Until([&] { return Shown(popup + "/Frame"); }))
@@ -373,19 +397,95 @@ bool RunPrivacy(Walk& walk) {
     bridge.CloseSettingsPanel();
     if (!walk.Until([&] { return !engine::GameObject::Find(popup); }))
         return Fail("the privacy pop-up never closed");
-    using State = S_LogInUIController::LaunchState;
-    auto login = [] { return S_LogInUIController::Instance(); };
-    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
-        return Fail("the login never offered its buttons");
-    login()->ClickSignInAnonymously();
-    if (!walk.Until([] { return InScene("Lobby"); }))
-        return Fail("the lobby never loaded");
-    walk.Advance(2);
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    while (popUps && popUps->ClosePopUpLastLayer())
-        walk.Advance(0.5);
+    if (!SignInToLobby(walk))
+        return false;
     walk.Advance(1);
     walk.Shot("15-lobby-privacy-button");
+    return true;
+}
+
+// Boards of other players for the ranking walk, written into the stores before the server
+// starts: long names, grouped scores, and country totals of every length.
+bool SeedRankingBoards(const std::filesystem::path& dataDir) {
+    server::Backend::EnsureDataDir(dataDir);
+    server::Database db(server::AccessRules::Name(server::DatabaseKind::Ranking));
+    db.open(server::Backend::FileOf(dataDir, server::DatabaseKind::Ranking));
+    nlohmann::json world = nlohmann::json::object(), korea = nlohmann::json::object();
+    const char* names[] = {
+        "Aurelia Featherstonehaugh", "Bo",   "Cyrano", "Dagny", "Esmeralda", "Florentyna", "Gus",
+        "Hyacinth Bucket-Bouquet",   "Ines", "Jun"};
+    const char* countries[] = {"US", "KR", "JP", "KR", "BR", "DE", "KR", "GB", "FR", "KR"};
+    for (int i = 0; i < 10; ++i) {
+        const std::string uid = "seed" + std::to_string(i);
+        const int best = 2400000 - i * 231017;
+        world[uid] = {{"name", names[i]}, {"best", best}, {"country", countries[i]}};
+        if (std::string(countries[i]) == "KR")
+            korea[uid] = {{"name", names[i]}, {"best", best}};
+    }
+    const nlohmann::json scores = {
+        {"US", {{"score", "98765432109876"}}}, {"KR", {{"score", "5123456789"}}},
+        {"JP", {{"score", "4400123456"}}},     {"BR", {{"score", "912345678"}}},
+        {"DE", {{"score", "45678901"}}},       {"GB", {{"score", "1234567"}}},
+        {"FR", {{"score", "98765"}}},          {"IT", {{"score", "4321"}}}};
+    for (auto [path, value] : {std::pair{"ranking", world}, std::pair{"countryRanking/KR", korea},
+                               std::pair{"countryScore", scores}}) {
+        auto parsed = server::Path::Parse(path);
+        if (!parsed.ok() || db.update({{parsed.value(), value}}))
+            return Fail("the ranking boards could not be seeded");
+    }
+    return true;
+}
+
+bool RunRanking(Walk& walk) {
+    if (!SignInToLobby(walk))
+        return false;
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    C_DBUser* user = M_DataManager::CurrentUser();
+    M_DataManager* data = M_DataManager::Instance();
+    if (!user || !data)
+        return Fail("no player record in the lobby");
+    user->SetUserName("Marigold Quillfeather-Long");
+    // A best between two milestones, one claimable step and one done achievement.
+    user->SetTopScore(27500);
+    user->SetGainedRewardScore(5000);
+    if (C_AchievementData* a = data->achievementList.Find(AchievementKind::BlockPop))
+        a->SetNowProcess(0, 120);
+    if (C_AchievementData* a = data->achievementList.Find(AchievementKind::RiseBuiding))
+        a->SetNowProcess(7, 30);
+    auto* events = VarnelLibrary::EventSystem::EventManager::Instance();
+    for (auto kind : {AchievementKind::BlockPop, AchievementKind::RiseBuiding})
+        if (events)
+            events->PostNotification<EVENT_TYPE::UPDATE_ACHIEVEMENT_PROCESS>(nullptr, kind);
+    if (!engine::ui::TapButton("AchievementButton"))
+        return Fail("no achievement button in the lobby");
+    walk.Advance(3);
+    walk.Shot("16-achievements");
+    popUps->ClosePopUp("AchievementList");
+    walk.Advance(1);
+    if (!engine::ui::TapButton("RankingButton"))
+        return Fail("no ranking button in the lobby");
+    auto* ranking = engine::GameObject::Find(UI_PopUp_Ranking::kPopUpId);
+    UI_PopUp_Ranking* popUp = ranking ? ranking->GetComponent<UI_PopUp_Ranking>() : nullptr;
+    if (!popUp)
+        return Fail("no ranking pop-up in the lobby");
+    using Tab = UI_PopUp_Ranking::Tab;
+    const std::pair<Tab, const char*> tabs[] = {{Tab::World, "17-ranking-world"},
+                                                {Tab::Country, "18-ranking-country"},
+                                                {Tab::CountryScore, "19-ranking-countries"}};
+    for (auto [tab, shot] : tabs) {
+        if (tab == Tab::Country)
+            popUp->LoadCountryRanking();
+        else if (tab == Tab::CountryScore)
+            popUp->LoadCountryScoreRanking();
+        walk.Advance(0.2);
+        if (!walk.Until([&] { return !popUp->IsPending(tab); }))
+            return Fail("a ranking tab never finished loading");
+        walk.Advance(2);
+        walk.Shot(shot);
+    }
+    popUp->ClickCountryRankingRewardPopUp();
+    walk.Advance(1);
+    walk.Shot("20-country-reward");
     return true;
 }
 
@@ -405,9 +505,14 @@ int main(int argc, char** argv) {
 
     std::vector<const char*> args{argv[0], "--offscreen", "--mute"};
     bool privacy = false;
+    bool ranking = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--ranking") {
+            ranking = true;
             continue;
         }
         args.push_back("--size");
@@ -443,6 +548,12 @@ int main(int argc, char** argv) {
         serverOptions.dataDir = home / "server";
         serverOptions.host = "127.0.0.1";
         serverOptions.port = 0;
+        std::unique_ptr<testsupport::GeoWeatherFixture> geo;
+        if (ranking) {
+            if (!SeedRankingBoards(serverOptions.dataDir))
+                return 3;
+            geo = std::make_unique<testsupport::GeoWeatherFixture>();
+        }
         if (embedded.Start(serverOptions) == 0) {
             std::fprintf(stderr, "poptower-shots: no server: %s\n", embedded.error().c_str());
             return 3;
@@ -452,6 +563,8 @@ int main(int argc, char** argv) {
             {"playGames", {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}};
         if (privacy)
             values["marketing"] = {{"host", promo.BaseUrl()}, {"gameId", 7}};
+        if (geo)
+            values["location"] = {{"host", geo->Host()}};
         auto settings = engine::Settings::FromJson(values, &error);
         if (!settings) {
             std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
@@ -474,7 +587,10 @@ int main(int argc, char** argv) {
         if (!rooms)
             engine::SceneManager::LoadScene(0);
         Walk walk(frontend, driver, out);
-        code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
+        if (ranking)
+            code = RunRanking(walk) ? 0 : 1;
+        else
+            code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }
     std::filesystem::remove_all(home);
     return code;

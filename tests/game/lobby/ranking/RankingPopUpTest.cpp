@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/backend/location/M_LocationManager.h"
+#include "game/backend/rank/C_RankingChagne.h"
 #include "game/core/M_EventManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
@@ -19,6 +20,7 @@
 #include "game/player/C_AssetData.h"
 #include "game/player/C_CountryRewardData.h"
 #include "game/player/RecordWorld.h"
+#include "server/Database.h"
 #include "support/GeoWeatherFixture.h"
 
 namespace {
@@ -132,6 +134,100 @@ TEST(RankingPopUpTest, OpeningReadsTheWorldTabOnceEveryTenMinutes) {
     EXPECT_EQ(s.ranking->rankingElementList[0]->GetComponent<UI_RankingElement>()->scoreText->text,
               "2,000,000");
     EXPECT_EQ(s.ranking->rankingElementPrefabParent->childCount(), 1u) << "old rows destroyed";
+}
+
+// `count` players with falling bests, "p00" first; the player is not among them.
+Json Board(int count) {
+    Json board = Json::object();
+    for (int i = 0; i < count; ++i) {
+        char uid[8];
+        std::snprintf(uid, sizeof uid, "p%02d", i);
+        board[uid] = {{"name", std::string("Player ") + uid}, {"best", 100000 - i * 1000}};
+    }
+    return board;
+}
+
+TEST(RankingPopUpTest, BoardRowsMedalsBackgroundsMarkersAndElevenAFrame) {
+    RankingScene s(true);
+    s.world.backend().Seed(server::DatabaseKind::Ranking, "ranking",
+                           server::Json::parse(Board(25).dump()));
+    // Last seen: p01 was 5th (now 2nd: up), p03 was 2nd (now 4th: down), p04 the same.
+    C_RankingChagne& seen = *s.world.user().rankingChange;
+    seen.personalRankingList = {{"p01", 5}, {"p03", 2}, {"p04", 5}};
+    S_PopUpController::Instance()->OpenPopUp(UI_PopUp_Ranking::kPopUpId);
+    s.Step(8);
+    // One frame at a time until the read has answered and the build has begun.
+    for (int i = 0; i < 5000 && s.Rows(Tab::World) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s.Step(1);
+    }
+    ASSERT_GT(s.Rows(Tab::World), 0u);
+    // At most 11 rows a frame, and the build goes on on the routine host after a closing.
+    const std::size_t first = s.Rows(Tab::World);
+    EXPECT_EQ(first % UI_PopUp_Ranking::kRowsPerFrame, 0u);
+    EXPECT_LT(first, 25u);
+    s.ranking->ClosePopUp();
+    s.Step(1);
+    EXPECT_EQ(s.Rows(Tab::World), std::min<std::size_t>(first + 11, 25));
+    s.Step(40);
+    EXPECT_FALSE(s.ranking->gameObject()->activeSelf());
+    EXPECT_EQ(s.Rows(Tab::World), 25u);
+    EXPECT_FALSE(s.ranking->IsPending(Tab::World));
+    auto row = [&](std::size_t i) {
+        return s.ranking->rankingElementList.at(i)->GetComponent<UI_RankingElement>();
+    };
+    for (std::size_t i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        UI_RankingElement* r = row(i);
+        EXPECT_EQ(r->rankingText->text, std::to_string(i + 1));
+        EXPECT_EQ(r->goldIcon->activeSelf(), i == 0);
+        EXPECT_EQ(r->silverIcon->activeSelf(), i == 1);
+        EXPECT_EQ(r->bronzeIcon->activeSelf(), i == 2);
+        EXPECT_EQ(r->backImage->color, i % 2 == 0 ? r->whiteBackColor : r->grayBackColor);
+        EXPECT_EQ(r->upImage->activeSelf(), i == 1);
+        EXPECT_EQ(r->downImage->activeSelf(), i == 3);
+    }
+    EXPECT_EQ(row(0)->scoreText->text, "100,000");
+    EXPECT_EQ(row(0)->nameText->text, "Player p00") << "no country on the entry";
+    EXPECT_EQ(s.ranking->myRankingElement->rankingText->text, "-") << "the player is off the board";
+    EXPECT_EQ(s.ranking->myRankingElement->nameText->text, "Me");
+    EXPECT_EQ(s.ranking->myRankingElement->scoreText->text, "0");
+}
+
+TEST(RankingPopUpTest, CountryBarsAndTheCountryBoard) {
+    RankingScene s(true);
+    s.world.backend().Seed(server::DatabaseKind::Ranking, "countryScore",
+                           server::Json::parse(R"({"US": {"score": "1000"}, "KR": {"score": "700"},
+                               "JP": {"score": "400"}, "FR": {"score": "12345678"}})"));
+    s.world.backend().Seed(server::DatabaseKind::Ranking, "countryRanking/KR",
+                           server::Json::parse(Board(3).dump()));
+    S_PopUpController::Instance()->OpenPopUp(UI_PopUp_Ranking::kPopUpId);
+    s.ranking->LoadCountryRanking();
+    ASSERT_TRUE(s.Load(Tab::Country));
+    EXPECT_EQ(s.ranking->countryName->text, "South Korea");
+    ASSERT_EQ(s.Rows(Tab::Country), 3u);
+    s.ranking->LoadCountryScoreRanking();
+    ASSERT_TRUE(s.Load(Tab::CountryScore));
+    ASSERT_EQ(s.Rows(Tab::CountryScore), 4u);
+    auto bar = [&](std::size_t i) {
+        return s.ranking->countryScoreRankingElementList.at(i)
+            ->GetComponent<UI_CountryScoreElement>();
+    };
+    EXPECT_EQ(bar(0)->countryCodeText->text, "FR");
+    EXPECT_EQ(bar(0)->scoreText->text, "12M");
+    EXPECT_TRUE(bar(0)->goldIcon->activeSelf());
+    EXPECT_EQ(bar(2)->countryCodeText->text, "KR");
+    EXPECT_EQ(bar(2)->gaugeImage->sprite, bar(2)->myCountryGaugeSprite);
+    EXPECT_EQ(bar(1)->gaugeImage->sprite, bar(1)->notMyCountryGaugeSprite);
+    EXPECT_TRUE(bar(2)->bronzeIcon->activeSelf());
+    EXPECT_EQ(s.ranking->myCountryRanking, 3);
+    EXPECT_EQ(s.ranking->myCountryRewardAmount, 3000);
+    // The bars grow from zero to their share of the full height.
+    const float full =
+        s.ranking->countryRankingElementParent->rect().height - UI_PopUp_Ranking::kBarMargin;
+    s.Step(90);
+    EXPECT_FLOAT_EQ(bar(0)->gaugeRect->sizeDelta().y, full);
+    EXPECT_FLOAT_EQ(bar(3)->gaugeRect->sizeDelta().y, full * RankingBoards::kMinFill);
 }
 
 TEST(RankingPopUpTest, WithoutACountryTheCountryTabReadsNothing) {
