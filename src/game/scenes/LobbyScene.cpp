@@ -185,6 +185,8 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     });
     auto* rankingButton = AddIconButton(root->transform(), "RankingButton", "Button_Orange",
                                         "Glyph_Ranking", {0, 1}, {220, -230}, 120);
+    // Under the pop-ups, like the achievement button it stands beside.
+    rankingButton->transform()->SetSiblingIndex(popUps->transform()->GetSiblingIndex());
     ui_build::OnClick(rankingButton, c, [](S_LobbyUIController& s) {
         s.PlayButtonClickSount();
         if (auto* controller = S_PopUpController::Instance())
