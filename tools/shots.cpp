@@ -16,8 +16,12 @@
 // With --tower it walks the lobby's tower instead ("12-lobby-tower" to "21-after-demolition").
 // With --store it walks the store, the furniture shop and the one-off game's store.
 //
+// With --ranking it walks the achievement list with its strip, each ranking tab and the
+// country reward's explanation, over boards of seeded players in several countries and a
+// loopback IP lookup that places the player in KR.
+//
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
-//                  [--privacy | --stage | --promotion image|slide | --tower | --store]
+//                  [--privacy | --stage | --promotion image|slide | --tower | --store | --ranking]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -53,6 +57,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/ranking/UI_PopUp_Ranking.h"
 #include "game/login/S_LogInUIController.h"
 #include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
@@ -74,8 +79,12 @@
 #include "game/store/furniture/UI_PopUp_Furniture.h"
 #include "game/store/furniture/UI_StoreItemElement.h"
 #include "game/store/shop/UI_PopUp_Store.h"
+#include "server/AccessRules.h"
+#include "server/Backend.h"
+#include "server/Database.h"
 #include "server/Server.h"
 #include "services/device/AndroidBridge.h"
+#include "support/GeoWeatherFixture.h"
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
@@ -719,6 +728,91 @@ bool RunStore(Walk& walk) {
     return true;
 }
 
+// Boards of other players for the ranking walk, written into the stores before the server
+// starts: long names, grouped scores, and country totals of every length.
+bool SeedRankingBoards(const std::filesystem::path& dataDir) {
+    server::Backend::EnsureDataDir(dataDir);
+    server::Database db(server::AccessRules::Name(server::DatabaseKind::Ranking));
+    db.open(server::Backend::FileOf(dataDir, server::DatabaseKind::Ranking));
+    nlohmann::json world = nlohmann::json::object(), korea = nlohmann::json::object();
+    const char* names[] = {
+        "Aurelia Featherstonehaugh", "Bo",   "Cyrano", "Dagny", "Esmeralda", "Florentyna", "Gus",
+        "Hyacinth Bucket-Bouquet",   "Ines", "Jun"};
+    const char* countries[] = {"US", "KR", "JP", "KR", "BR", "DE", "KR", "GB", "FR", "KR"};
+    for (int i = 0; i < 10; ++i) {
+        const std::string uid = "seed" + std::to_string(i);
+        const int best = 2400000 - i * 231017;
+        world[uid] = {{"name", names[i]}, {"best", best}, {"country", countries[i]}};
+        if (std::string(countries[i]) == "KR")
+            korea[uid] = {{"name", names[i]}, {"best", best}};
+    }
+    const nlohmann::json scores = {
+        {"US", {{"score", "98765432109876"}}}, {"KR", {{"score", "5123456789"}}},
+        {"JP", {{"score", "4400123456"}}},     {"BR", {{"score", "912345678"}}},
+        {"DE", {{"score", "45678901"}}},       {"GB", {{"score", "1234567"}}},
+        {"FR", {{"score", "98765"}}},          {"IT", {{"score", "4321"}}}};
+    for (auto [path, value] : {std::pair{"ranking", world}, std::pair{"countryRanking/KR", korea},
+                               std::pair{"countryScore", scores}}) {
+        auto parsed = server::Path::Parse(path);
+        if (!parsed.ok() || db.update({{parsed.value(), value}}))
+            return Fail("the ranking boards could not be seeded");
+    }
+    return true;
+}
+
+bool RunRanking(Walk& walk) {
+    if (!ToTheLobby(walk))
+        return false;
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    C_DBUser* user = M_DataManager::CurrentUser();
+    M_DataManager* data = M_DataManager::Instance();
+    if (!user || !data)
+        return Fail("no player record in the lobby");
+    user->SetUserName("Marigold Quillfeather-Long");
+    // A best between two milestones, one claimable step and one done achievement.
+    user->SetTopScore(27500);
+    user->SetGainedRewardScore(5000);
+    if (C_AchievementData* a = data->achievementList.Find(AchievementKind::BlockPop))
+        a->SetNowProcess(0, 120);
+    if (C_AchievementData* a = data->achievementList.Find(AchievementKind::RiseBuiding))
+        a->SetNowProcess(7, 30);
+    auto* events = VarnelLibrary::EventSystem::EventManager::Instance();
+    for (auto kind : {AchievementKind::BlockPop, AchievementKind::RiseBuiding})
+        if (events)
+            events->PostNotification<EVENT_TYPE::UPDATE_ACHIEVEMENT_PROCESS>(nullptr, kind);
+    if (!engine::ui::TapButton("AchievementButton"))
+        return Fail("no achievement button in the lobby");
+    walk.Advance(3);
+    walk.Shot("16-achievements");
+    popUps->ClosePopUp("AchievementList");
+    walk.Advance(1);
+    if (!engine::ui::TapButton("RankingButton"))
+        return Fail("no ranking button in the lobby");
+    auto* ranking = engine::GameObject::Find(UI_PopUp_Ranking::kPopUpId);
+    UI_PopUp_Ranking* popUp = ranking ? ranking->GetComponent<UI_PopUp_Ranking>() : nullptr;
+    if (!popUp)
+        return Fail("no ranking pop-up in the lobby");
+    using Tab = UI_PopUp_Ranking::Tab;
+    const std::pair<Tab, const char*> tabs[] = {{Tab::World, "17-ranking-world"},
+                                                {Tab::Country, "18-ranking-country"},
+                                                {Tab::CountryScore, "19-ranking-countries"}};
+    for (auto [tab, shot] : tabs) {
+        if (tab == Tab::Country)
+            popUp->LoadCountryRanking();
+        else if (tab == Tab::CountryScore)
+            popUp->LoadCountryScoreRanking();
+        walk.Advance(0.2);
+        if (!walk.Until([&] { return !popUp->IsPending(tab); }))
+            return Fail("a ranking tab never finished loading");
+        walk.Advance(2);
+        walk.Shot(shot);
+    }
+    popUp->ClickCountryRankingRewardPopUp();
+    walk.Advance(1);
+    walk.Shot("20-country-reward");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -739,6 +833,7 @@ int main(int argc, char** argv) {
     std::string promotion; // "image" or "slide" with --promotion
     bool tower = false;
     bool storeWalk = false;
+    bool ranking = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
@@ -762,6 +857,10 @@ int main(int argc, char** argv) {
         }
         if (std::string(argv[i]) == "--store") {
             storeWalk = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--ranking") {
+            ranking = true;
             continue;
         }
         args.push_back("--size");
@@ -801,6 +900,12 @@ int main(int argc, char** argv) {
         serverOptions.dataDir = home / "server";
         serverOptions.host = "127.0.0.1";
         serverOptions.port = 0;
+        std::unique_ptr<testsupport::GeoWeatherFixture> geo;
+        if (ranking) {
+            if (!SeedRankingBoards(serverOptions.dataDir))
+                return 3;
+            geo = std::make_unique<testsupport::GeoWeatherFixture>();
+        }
         if (embedded.Start(serverOptions) == 0) {
             std::fprintf(stderr, "poptower-shots: no server: %s\n", embedded.error().c_str());
             return 3;
@@ -810,6 +915,8 @@ int main(int argc, char** argv) {
             {"playGames", {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}};
         if (marketing)
             values["marketing"] = {{"host", promo.BaseUrl()}, {"gameId", 7}};
+        if (geo)
+            values["location"] = {{"host", geo->Host()}};
         auto settings = engine::Settings::FromJson(values, &error);
         if (!settings) {
             std::fprintf(stderr, "poptower-shots: %s\n", error.c_str());
@@ -840,6 +947,8 @@ int main(int argc, char** argv) {
             code = RunTower(walk) ? 0 : 1;
         else if (storeWalk)
             code = RunStore(walk) ? 0 : 1;
+        else if (ranking)
+            code = RunRanking(walk) ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

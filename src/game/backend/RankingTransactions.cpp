@@ -22,19 +22,22 @@ std::int64_t BestOf(const nlohmann::json& entry) {
     return static_cast<std::int64_t>(it->get<double>());
 }
 
-bool IsWholeNumberText(const std::string& text) {
-    if (text.empty())
-        return false;
-    std::size_t start = text[0] == '-' ? 1 : 0;
+} // namespace
+
+std::optional<boost::multiprecision::cpp_int> ParseWholeNumber(const std::string& text) {
+    std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
     if (start == text.size())
-        return false;
+        return std::nullopt;
     for (std::size_t i = start; i < text.size(); ++i)
         if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
+            return std::nullopt;
+    // A leading 0 would make the constructor read octal.
+    std::size_t first = text.find_first_not_of('0', start);
+    if (first == std::string::npos)
+        return boost::multiprecision::cpp_int(0);
+    boost::multiprecision::cpp_int value(text.substr(first));
+    return start ? -value : value;
 }
-
-} // namespace
 
 bool IsCountryCode(const std::string& code) {
     return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
@@ -99,9 +102,10 @@ std::optional<nlohmann::json> AddCountryScore(const nlohmann::json& scores,
                 return std::nullopt;
         }
     }
-    if (!IsWholeNumberText(stored))
+    std::optional<cpp_int> parsed = ParseWholeNumber(stored);
+    if (!parsed)
         return std::nullopt;
-    cpp_int total(stored);
+    cpp_int total = *parsed;
     total -= beforeBestScore;
     total += nowBestScore;
     result[countryCode] = {{"score", total.str()}};

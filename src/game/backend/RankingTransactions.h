@@ -1,4 +1,5 @@
 #pragma once
+#include <boost/multiprecision/cpp_int.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 // handed. Pure: the backend may run them several times, on its own threads, each time on
 // the value it holds then. Nothing answers "abort": the stored value stays as it is.
 namespace RankingTransactions {
+
+// The whole number a decimal text spells (an optional "-", then digits only, any size);
+// nothing for any other text. Country totals are such texts.
+std::optional<boost::multiprecision::cpp_int> ParseWholeNumber(const std::string& text);
 
 // Two ASCII capital letters, the only country codes the ranking paths accept.
 bool IsCountryCode(const std::string& code);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <string>
 #include <utility>
 
 // Small helpers shared by the game's code.
@@ -28,6 +29,26 @@ public:
             using std::swap;
             swap(first[static_cast<std::ptrdiff_t>(k)], first[static_cast<std::ptrdiff_t>(n)]);
         }
+    }
+
+    // Replaces every `what` in `text`, left to right; a replacement is not searched again.
+    static void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+        if (what.empty())
+            return;
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + with.size()))
+            text.replace(at, what.size(), with);
+    }
+
+    // "{0:n0}": digits grouped by thousands with commas, no decimals.
+    static std::string FormatGrouped(long long value) {
+        const unsigned long long magnitude = value < 0
+                                                 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+        std::string digits = std::to_string(magnitude);
+        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), ",");
+        return value < 0 ? "-" + digits : digits;
     }
 
     // Fixes this thread's shuffle seed, for a tool that must replay a run exactly (the

@@ -12,10 +12,12 @@
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/core/widgets/UiBuild.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/achievements/UI_PopUp_AchievementList.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/lobby/popups/UI_PopUp_GainFurniture.h"
 #include "game/lobby/popups/UI_PopUp_GainInGameItem.h"
+#include "game/lobby/ranking/UI_PopUp_Ranking.h"
 #include "game/login/popups/UI_PopUp_DuplicateLogin.h"
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
@@ -143,6 +145,10 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_QuestStart* questStart = UI_PopUp_QuestStart::Create(popUps->transform());
     UI_PopUp_BuyHeart* buyHeart = UI_PopUp_BuyHeart::Create(popUps->transform(), true);
     lobby_tower::AddPopUps(tower, popUps->transform());
+    UI_PopUp_AchievementList* achievementList =
+        UI_PopUp_AchievementList::Create(popUps->transform());
+    UI_PopUp_Ranking* ranking = UI_PopUp_Ranking::Create(popUps->transform());
+    UI_PopUp_CountryRankingReward::Create(popUps->transform());
     UI_PopUp_Store* store = UI_PopUp_Store::Create(popUps->transform(), true);
     UI_PopUp_Furniture::Create(popUps->transform());
     UI_PopUp_GainFurniture::Create(popUps->transform());
@@ -166,6 +172,21 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     ui_build::OnClick(questButton, c, [](S_LobbyUIController& s) {
         s.PlayButtonClickSount();
         s.ClickQuestGameStart();
+    });
+    // Until the main panel's bottom row takes them over.
+    ui_build::OnClick(achievements, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        if (auto* controller = S_PopUpController::Instance())
+            controller->OpenPopUp(UI_PopUp_AchievementList::kPopUpId);
+    });
+    auto* rankingButton = AddIconButton(root->transform(), "RankingButton", "Button_Orange",
+                                        "Glyph_Ranking", {0, 1}, {220, -230}, 120);
+    // Under the pop-ups, like the achievement button it stands beside.
+    rankingButton->transform()->SetSiblingIndex(popUps->transform()->GetSiblingIndex());
+    ui_build::OnClick(rankingButton, c, [](S_LobbyUIController& s) {
+        s.PlayButtonClickSount();
+        if (auto* controller = S_PopUpController::Instance())
+            controller->OpenPopUp(UI_PopUp_Ranking::kPopUpId);
     });
     store->assetPanel.Set(assetBar);
     store->fadeOutLobby = [lobby =
@@ -191,6 +212,8 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     buyHeart->assetGainShow.Set(gainShow);
     lobby_tower::Link(tower, c, gainShow, start, quest);
     store->SetAssetGainShow(gainShow);
+    achievementList->SetAssetGainShow(gainShow);
+    ranking->SetAssetGainShow(gainShow);
     S_LoadingPanelController::Create(canvas);
     return c;
 }

@@ -174,6 +174,7 @@ public:
     RecordWorld& operator=(const RecordWorld&) = delete;
 
     engine::Driver& driver() { return driver_; }
+    testsupport::LoopbackBackend& backend() { return backend_; }
     C_DBUser& user() { return *data->DBUser(); }
     std::shared_ptr<C_DBUser> userPtr() {
         return std::dynamic_pointer_cast<C_DBUser>(data->dbUser);

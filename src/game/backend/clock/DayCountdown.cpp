@@ -30,8 +30,9 @@ double SecondsLeft(const DateTime& aim) {
 
 } // namespace
 
-engine::Routine Run(std::vector<engine::Ref<engine::Text>> texts) {
-    co_await engine::NextFrame{};
+engine::Routine Run(std::vector<engine::Ref<engine::Text>> texts, bool waitFirstFrame) {
+    if (waitFirstFrame)
+        co_await engine::NextFrame{};
     M_TimeManager* clock = M_TimeManager::Instance();
     if (!clock)
         co_return;

@@ -10,7 +10,8 @@
 //
 //   StartCoroutine(DayCountdown::Run({saleRemainText, packageRemainText}));
 //
-// It waits one frame, takes the end of today once (a day change does not move it), writes the
+// It waits one frame first unless told not to (the ranking starts at once), takes the end of
+// today once (a day change does not move it), writes the
 // time left into every text as "hh:mm:ss", then ticks just after each whole second until
 // nothing is left; the texts keep their last value.
 namespace DayCountdown {
@@ -18,6 +19,6 @@ namespace DayCountdown {
 // "hh:mm:ss" of a span in seconds; negative spans read 00:00:00.
 std::string Format(double seconds);
 
-engine::Routine Run(std::vector<engine::Ref<engine::Text>> texts);
+engine::Routine Run(std::vector<engine::Ref<engine::Text>> texts, bool waitFirstFrame = true);
 
 } // namespace DayCountdown

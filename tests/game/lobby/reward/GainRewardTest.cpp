@@ -13,12 +13,12 @@
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
-#include "game/player/C_AssetData.h"
-#include "game/player/C_Inventory.h"
-#include "game/player/RecordWorld.h"
 #include "game/lobby/reward/QuestRewardDraw.h"
 #include "game/lobby/reward/UI_PopUp_GainReward.h"
 #include "game/lobby/reward/UI_PopUp_OpenGiftShow.h"
+#include "game/player/C_AssetData.h"
+#include "game/player/C_Inventory.h"
+#include "game/player/RecordWorld.h"
 
 namespace {
 

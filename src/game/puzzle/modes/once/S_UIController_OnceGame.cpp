@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/input/Input.h"
+#include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
@@ -32,14 +33,6 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 
 } // namespace
 
-std::string S_UIController_OnceGame::FormatGrouped(int value) {
-    const long long v = value;
-    std::string digits = std::to_string(std::llabs(v));
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return v < 0 ? "-" + digits : digits;
-}
-
 int S_UIController_OnceGame::TopScore() {
     const C_DBUser* user = M_DataManager::CurrentUser();
     return user ? int(user->topScore) : 0;
@@ -52,7 +45,7 @@ void S_UIController_OnceGame::Awake() {
         return;
     ControlActiveItemDescriptionPanel(false, std::string());
     ControlActiveChangeColorPanel(false, engine::Vector3{0, 0, 0}, BlockType::Blue);
-    SetText(topScoreBonusText, FormatGrouped(OnceGameStartScore(TopScore())));
+    SetText(topScoreBonusText, CustomUtil::FormatGrouped(OnceGameStartScore(TopScore())));
     // Decided here already: the flow may start (and ask whether to save) first.
     isTutorial = IsTutorialProgress();
 }
@@ -90,7 +83,7 @@ engine::Routine S_UIController_OnceGame::Opening() {
         sound->ChangeBGM(BGM::InGame, true);
 
     PuzzleScreenKit::FadeAwayCover(fadeImage);
-    SetText(topScoreText, FormatGrouped(TopScore()));
+    SetText(topScoreText, CustomUtil::FormatGrouped(TopScore()));
 
     co_await engine::WaitForSeconds{0.2f};
     StartCoroutine(ActiveItemButtons());
@@ -195,9 +188,9 @@ engine::Routine S_UIController_OnceGame::UpdateScoreCor(int totalScore) {
     return PuzzleScreenKit::CountUp(&nowShowTotalScore, totalScore, [self, overTop](int shown) {
         if (!self)
             return;
-        SetText(self->totalScoreText, FormatGrouped(shown));
+        SetText(self->totalScoreText, CustomUtil::FormatGrouped(shown));
         if (overTop)
-            SetText(self->topScoreText, FormatGrouped(shown));
+            SetText(self->topScoreText, CustomUtil::FormatGrouped(shown));
     });
 }
 

@@ -54,9 +54,6 @@ public:
     int nowShowTotalScore = 0;
     int nowShowCoin = 0;
 
-    // "{0:n0}": digits grouped by thousands with commas.
-    static std::string FormatGrouped(int value);
-
     // --- the flow ---
     void UpdateScore(int totalScore) override;
     void UpdateCoin(int totalCoin) override;

@@ -1,5 +1,6 @@
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
 
+#include "game/core/CustomUtil.h"
 #include "game/core/M_GameManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
@@ -10,12 +11,6 @@ namespace {
 constexpr float kStartWait = 0.5f;
 constexpr float kBannerSeconds = 1.0f;
 constexpr float kBannerPunchToHide = 0.5f;
-
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-    for (std::size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
 
 bool IsColorMission(QuestType type, BlockType color) {
     return static_cast<int>(type) == static_cast<int>(color);
@@ -116,8 +111,8 @@ std::string S_FlowController_QuestGame::GetQuestDescription(QuestProgress& quest
         progress =
             "(" + std::to_string(quest.nowProgress) + "/" + std::to_string(quest.aimProgress);
     std::string text = progress + ")\n" + Translate::Text(QuestNameKey(quest.questType));
-    ReplaceAll(text, "&x", std::to_string(quest.aimCount));
-    ReplaceAll(text, "&y", std::to_string(quest.aimProgress));
+    CustomUtil::ReplaceAll(text, "&x", std::to_string(quest.aimCount));
+    CustomUtil::ReplaceAll(text, "&y", std::to_string(quest.aimProgress));
     return text;
 }
 
@@ -234,8 +229,8 @@ float S_FlowController_QuestGame::BeforeStageShowSomething(QuestType) {
     std::string text;
     if (nowQuest.questType != QuestType::None) {
         text = Translate::Text(QuestNameKey(nowQuest.questType));
-        ReplaceAll(text, "&x", std::to_string(nowQuest.aimCount));
-        ReplaceAll(text, "&y", std::to_string(nowQuest.aimProgress));
+        CustomUtil::ReplaceAll(text, "&x", std::to_string(nowQuest.aimCount));
+        CustomUtil::ReplaceAll(text, "&y", std::to_string(nowQuest.aimProgress));
     }
     if (IQuestFlowScreen* screen = Screen())
         screen->ControlActiveQuestAlarmPanel(true, text);

@@ -1,5 +1,6 @@
 #include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
 
+#include "game/core/CustomUtil.h"
 #include "game/core/widgets/KeyGauge.h"
 
 #include <algorithm>
@@ -218,15 +219,14 @@ void UI_PopUp_GameResult::OpenPopUp(const std::any&) {
     gainCoinAmount = result_.coin;
     gainKeyAmount = result_.key;
 
-    const std::string score = S_UIController_OnceGame::FormatGrouped(result_.score);
+    const std::string score = CustomUtil::FormatGrouped(result_.score);
     SetText(scoreText, score);
     SetText(scoreText_NotNewRecord, score);
     SetText(coinText, std::to_string(gainCoinAmount));
     SetText(keyText, std::to_string(result_.key));
 
     isBestScore_ = result_.score > int(user->topScore);
-    SetText(bestScoreText,
-            isBestScore_ ? score : S_UIController_OnceGame::FormatGrouped(user->topScore));
+    SetText(bestScoreText, isBestScore_ ? score : CustomUtil::FormatGrouped(user->topScore));
     resultTaken_ = true;
     StageResult();
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "game/backend/M_FirebaseManager.h"
 #include "game/backend/loading/S_LoadingPanelController.h"
+#include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/M_GameManager.h"
@@ -122,9 +123,8 @@ void UI_PopUp_MainStart::FillTexts() {
 
     const C_DBUser* user = M_DataManager::CurrentUser();
     const int topScore = user ? int(user->topScore) : 0;
-    SetText(highScoreBonusValueText.get(),
-            S_UIController_OnceGame::FormatGrouped(OnceGameStartScore(topScore)));
-    SetText(highScoreValueText.get(), S_UIController_OnceGame::FormatGrouped(topScore));
+    SetText(highScoreBonusValueText.get(), CustomUtil::FormatGrouped(OnceGameStartScore(topScore)));
+    SetText(highScoreValueText.get(), CustomUtil::FormatGrouped(topScore));
 }
 
 void UI_PopUp_MainStart::OpenPopUp(const std::any& sendData) {

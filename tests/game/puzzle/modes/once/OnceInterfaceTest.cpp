@@ -9,6 +9,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/CustomUtil.h"
 #include "game/core/M_EventManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/UI_PopUp.h"
@@ -133,7 +134,7 @@ TEST_F(OnceInterface, ScoreCountsUpAndTakesOverTheBestScore) {
     const int shown = ui->nowShowTotalScore;
     EXPECT_GT(shown, 1600);
     EXPECT_LT(shown, 1900);
-    EXPECT_EQ(ui->topScoreText->text, S_UIController_OnceGame::FormatGrouped(shown))
+    EXPECT_EQ(ui->topScoreText->text, CustomUtil::FormatGrouped(shown))
         << "past the best, the best-score text follows the running score";
     EXPECT_EQ(ui->topScoreText->color.g, gold.g);
     EXPECT_EQ(ui->topScoreHeaderText->color.g, gold.g);
@@ -272,7 +273,7 @@ TEST(OnceInterfaceText, GroupsDigitsByThousands) {
     for (const Case c :
          {Case{0, "0"}, Case{999, "999"}, Case{1000, "1,000"}, Case{1234567, "1,234,567"},
           Case{-45000, "-45,000"}, Case{-2147483647 - 1, "-2,147,483,648"}})
-        EXPECT_EQ(S_UIController_OnceGame::FormatGrouped(c.value), c.text);
+        EXPECT_EQ(CustomUtil::FormatGrouped(c.value), c.text);
 }
 
 } // namespace
