@@ -32,16 +32,19 @@ endfunction()
 # One test program per test folder; each GoogleTest case becomes a ctest test,
 # so ctest -j runs them in parallel.
 function(poptower_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    # HOME points into the build tree so a test that forgets its own temp folder can
-    # never touch the developer's real player data.
-    PROPERTIES ENVIRONMENT
-      "POPTOWER_DATA_DIR=${PROJECT_SOURCE_DIR}/data;HOME=${CMAKE_BINARY_DIR}/test-home;POPTOWER_HOME=")
+  # HOME points into the build tree so a test that forgets its own temp folder can
+  # never touch the developer's real player data.
+  set(props ENVIRONMENT
+    "POPTOWER_DATA_DIR=${PROJECT_SOURCE_DIR}/data;HOME=${CMAKE_BINARY_DIR}/test-home;POPTOWER_HOME=")
+  if(ARG_TIMEOUT)
+    list(APPEND props TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,15 @@ TEST_F(SessionLifeCycleTest, ReferrerGoesAfterTheInstallWhicheverArrivesFirst) {
     promo.Hold(Endpoint::Install, false);
     ASSERT_TRUE(StepUntil([&] { return promo.Requests().size() == 3; }));
     const std::string uuid = promo.IssuedUuids().at(0);
+    // Both go out in one frame on their own connections, so the stand-in may see them in
+    // either order.
     auto log = promo.Requests();
-    EXPECT_EQ(log[1], Prefix() + uuid + "/a");
-    EXPECT_EQ(log[2], Prefix() + uuid + "/r?referrer=utm_source=ads&x=a%20b%23c%25zz%41%C3%A9");
+    std::vector<std::string> afterInstall(log.begin() + 1, log.end());
+    std::sort(afterInstall.begin(), afterInstall.end());
+    EXPECT_EQ(afterInstall,
+              (std::vector<std::string>{
+                  Prefix() + uuid + "/a",
+                  Prefix() + uuid + "/r?referrer=utm_source=ads&x=a%20b%23c%25zz%41%C3%A9"}));
 }
 
 TEST_F(SessionLifeCycleTest, ReferrerArrivingAfterTheInstallGoesAtOnce) {
