@@ -271,31 +271,13 @@ void UI_PopUp_AchievementList::StopStepRoutines() {
 // ---- the refresh by video -----------------------------------------------------------------
 
 void UI_PopUp_AchievementList::ClickRefreshAds() {
-    EndAdsCover();
-    adsCoverCor = StartCoroutine(WaitAds());
+    adsCover_.Show(*this, kAdsCoverSeconds);
     if (M_AdsManager* ads = M_AdsManager::Instance())
         ads->ShowRewardAds(RewardAdsType::RefreshDailyAchievement);
 }
 
-engine::Routine UI_PopUp_AchievementList::WaitAds() {
-    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
-        loading->ActiveLoadingPanel();
-    adsCoverShown_ = true;
-    co_await engine::WaitForSeconds{kAdsCoverSeconds};
-    adsCoverShown_ = false;
-    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
-        loading->InactiveLoadingPanel();
-}
-
 void UI_PopUp_AchievementList::EndAdsCover() {
-    if (adsCoverCor.IsRunning())
-        StopCoroutine(adsCoverCor);
-    adsCoverCor = {};
-    if (!adsCoverShown_)
-        return;
-    adsCoverShown_ = false;
-    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
-        loading->InactiveLoadingPanel();
+    adsCover_.End(*this);
 }
 
 void UI_PopUp_AchievementList::AdsReward(RewardAdsType rewardAdsType) {

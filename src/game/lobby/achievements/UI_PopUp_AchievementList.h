@@ -40,7 +40,6 @@ public:
         achievementElementBestScoreParent;
     std::vector<engine::Ref<UI_AchievementElementBestScore>> achievementElementBestScoreList;
     std::vector<engine::Ref<engine::GameObject>> dailyAchievementList;
-    engine::Coroutine adsCoverCor;
 
     void OpenPopUp(const std::any& sendData = {}) override;
     void ClosePopUp() override;
@@ -62,7 +61,7 @@ public:
     // The rows now built, in order (daily first).
     std::vector<UI_AchievementElement*> DailyRows() const;
     std::vector<AchievementKind> ShownDailyKinds() const { return shownDaily_; }
-    bool IsAdsCoverShown() const { return adsCoverShown_; }
+    bool IsAdsCoverShown() const { return adsCover_.shown(); }
     bool IsReloading() const { return reloadCor_.IsRunning(); }
     int SavesOut() const { return cover_.out(); }
 
@@ -76,7 +75,6 @@ protected:
 
 private:
     engine::Routine ReloadDailyAchievementListCor();
-    engine::Routine WaitAds();
     engine::Routine ForceUpdateCanvas();
     engine::Routine BestScoreScrollRight();
     UI_AchievementElement* AddRow(engine::Transform* parent, const C_AchievementData& data);
@@ -91,7 +89,7 @@ private:
     SceneLink<IAssetGainShow> assetGainShow_;
     std::vector<AchievementKind> shownDaily_;
     engine::Coroutine countdownCor_, scrollCor_, reloadCor_, layoutCor_;
-    bool adsCoverShown_ = false;
+    store_kit::VideoCover adsCover_;
     bool listening_ = false;
     DayChangeHook dayHook_;
 };

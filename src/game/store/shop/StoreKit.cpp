@@ -86,4 +86,30 @@ bool StageCoinPack(int index, std::function<void()> onSaved, std::function<void(
     return true;
 }
 
+void VideoCover::Show(engine::Component& host, float seconds) {
+    End(host);
+    cor_ = host.StartCoroutine(Wait(seconds));
+}
+
+engine::Routine VideoCover::Wait(float seconds) {
+    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
+        loading->ActiveLoadingPanel();
+    shown_ = true;
+    co_await engine::WaitForSeconds{seconds};
+    shown_ = false;
+    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
+        loading->InactiveLoadingPanel();
+}
+
+void VideoCover::End(engine::Component& host) {
+    if (cor_.IsRunning())
+        host.StopCoroutine(cor_);
+    cor_ = {};
+    if (!shown_)
+        return;
+    shown_ = false;
+    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
+        loading->InactiveLoadingPanel();
+}
+
 } // namespace store_kit

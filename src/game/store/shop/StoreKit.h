@@ -48,4 +48,20 @@ private:
     LoadingCoverHooks hooks_;
 };
 
+// The loading cover while a refresh video plays: up for at most a set time on the host's
+// coroutines, down at the reward, a failure, a close or a reload, whichever comes first.
+class VideoCover {
+public:
+    // Ends any earlier cover, then raises this one for `seconds`.
+    void Show(engine::Component& host, float seconds);
+    void End(engine::Component& host);
+    bool shown() const { return shown_; }
+
+private:
+    engine::Routine Wait(float seconds);
+
+    engine::Coroutine cor_;
+    bool shown_ = false;
+};
+
 } // namespace store_kit

@@ -308,31 +308,13 @@ void UI_PopUp_Store::ClickBuyVipPackage() {
 // ---- the sale refresh ---------------------------------------------------------------
 
 void UI_PopUp_Store::ClickRefreshAds() {
-    EndAdsCover();
-    adsCoverCor = StartCoroutine(WaitAds());
+    adsCover_.Show(*this, kAdsCoverSeconds);
     if (M_AdsManager* ads = M_AdsManager::Instance())
         ads->ShowRewardAds(RewardAdsType::RefreshDailySale);
 }
 
-engine::Routine UI_PopUp_Store::WaitAds() {
-    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
-        loading->ActiveLoadingPanel();
-    adsCoverShown_ = true;
-    co_await engine::WaitForSeconds{kAdsCoverSeconds};
-    adsCoverShown_ = false;
-    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
-        loading->InactiveLoadingPanel();
-}
-
 void UI_PopUp_Store::EndAdsCover() {
-    if (adsCoverCor.IsRunning())
-        StopCoroutine(adsCoverCor);
-    adsCoverCor = {};
-    if (!adsCoverShown_)
-        return;
-    adsCoverShown_ = false;
-    if (S_LoadingPanelController* loading = S_LoadingPanelController::Instance())
-        loading->InactiveLoadingPanel();
+    adsCover_.End(*this);
 }
 
 void UI_PopUp_Store::AdsReward(RewardAdsType rewardAdsType) {

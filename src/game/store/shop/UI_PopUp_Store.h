@@ -52,7 +52,6 @@ public:
     engine::Ref<engine::GameObject> vipDailySalesCoverObject, vipRibbonObject, vipBuyCoverObject;
     SceneLink<IAssetBar> assetPanel;
     engine::Ref<engine::Transform> vipHeaderTrans, assetHeaderTrans;
-    engine::Coroutine adsCoverCor;
     std::vector<engine::Ref<engine::Text>> packagePriceText; // index = DailyProductType
     engine::Ref<engine::Text> vipPriceText;
     // The lobby's fade to black before ClickRestore reloads it; the lobby builder sets it.
@@ -100,7 +99,7 @@ public:
     static float FocusHeight(engine::Transform* header);
     // Saves of this copy still out (grants, coin packs, the sale refresh).
     int SavesOut() const { return cover_.out(); }
-    bool IsAdsCoverShown() const { return adsCoverShown_; }
+    bool IsAdsCoverShown() const { return adsCover_.shown(); }
 
     // Builds the store below `popUpsParent` (under the scene's S_PopUpController).
     static UI_PopUp_Store* Create(engine::Transform* popUpsParent, bool isLobby);
@@ -116,7 +115,6 @@ protected:
 private:
     engine::Routine Show();
     engine::Routine ScrollDown(engine::Ref<engine::Transform> focus);
-    engine::Routine WaitAds();
     engine::Routine ForceUpdateCanvas();
     // Stops the step routines; a sale-refresh cover they held comes down with them.
     void StopStepRoutines();
@@ -128,7 +126,7 @@ private:
 
     store_kit::CoverHooks cover_;
     bool buyingCoinPack_ = false;
-    bool adsCoverShown_ = false;
+    store_kit::VideoCover adsCover_;
     bool listening_ = false;
     bool hearingFurniture_ = false;
     engine::SubscriptionId dayHookSale_ = 0, dayHookPackage_ = 0;
