@@ -10,6 +10,9 @@ if(POPTOWER_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(poptower_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Debug test programs are ~600 MB each of debug info; compressed they take a third of the disk.
+target_link_options(poptower_options INTERFACE
+  $<$<CONFIG:Debug>:LINKER:--compress-debug-sections=zlib>)
 
 # poptower_library(NAME DIR [EXCLUDE regex] [DEPS ...])
 # One library per source folder; its sources are every .cpp below DIR.
