@@ -29,7 +29,9 @@ Path P(const std::string& text) {
     return Path::Parse(text).value();
 }
 
-// A forked process that waits for the go, runs `body` and exits with what it returns.
+// A forked process that waits for the go, runs `body` and exits with what it returns. Fork
+// children before this process starts any thread of its own (a listener, a database's notifier):
+// a child forked while another thread holds a lock of the sanitizer's allocator hangs.
 class Child {
 public:
     explicit Child(const std::function<int()>& body) {
@@ -246,9 +248,6 @@ struct Listening {
 };
 
 TEST_F(PgSharedTest, AListenerHearsEveryValueWrittenElsewhereWhenTheWriterWaits) {
-    Listening here(*this, client("here"), name);
-    auto sub = here.db->subscribe(P("e"));
-    ASSERT_EQ(Listening::Next(*sub), Json()); // nothing there yet
     int ack[2];
     ASSERT_EQ(::pipe(ack), 0);
     Child writer([&] {
@@ -262,6 +261,9 @@ TEST_F(PgSharedTest, AListenerHearsEveryValueWrittenElsewhereWhenTheWriterWaits)
         return 0;
     });
     ASSERT_TRUE(writer.started());
+    Listening here(*this, client("here"), name);
+    auto sub = here.db->subscribe(P("e"));
+    ASSERT_EQ(Listening::Next(*sub), Json()); // nothing there yet
     writer.go();
     for (int i = 1; i <= 30; ++i) {
         auto value = Listening::Next(*sub);
@@ -276,9 +278,6 @@ TEST_F(PgSharedTest, AListenerHearsEveryValueWrittenElsewhereWhenTheWriterWaits)
 }
 
 TEST_F(PgSharedTest, AFastWriterElsewhereIsHeardInCommitOrderEndingAtItsLastValue) {
-    Listening here(*this, client("here"), name);
-    auto sub = here.db->subscribe(P("e"));
-    ASSERT_EQ(Listening::Next(*sub), Json());
     Child writer([&] {
         auto db = client("writer");
         for (int i = 1; i <= 300; ++i) {
@@ -289,6 +288,9 @@ TEST_F(PgSharedTest, AFastWriterElsewhereIsHeardInCommitOrderEndingAtItsLastValu
         return 0;
     });
     ASSERT_TRUE(writer.started());
+    Listening here(*this, client("here"), name);
+    auto sub = here.db->subscribe(P("e"));
+    ASSERT_EQ(Listening::Next(*sub), Json());
     writer.go();
     int last = 0;
     while (last < 300) {
@@ -320,11 +322,6 @@ TEST_F(PgSharedTest, AChangeTooLongToNameIsHeardThroughTheMarker) {
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->paths.empty()); // the marker: read again what you watch
 
-    Listening here(*this, client("here"), name);
-    auto sub = here.db->subscribe(P("m"));
-    auto quiet = here.db->subscribe(P("other"));
-    ASSERT_EQ(Listening::Next(*sub), Json());
-    ASSERT_EQ(Listening::Next(*quiet), Json());
     Child writer([&] {
         auto error = client("writer")->update(updates);
         if (error) {
@@ -333,6 +330,11 @@ TEST_F(PgSharedTest, AChangeTooLongToNameIsHeardThroughTheMarker) {
         return error ? 1 : 0;
     });
     ASSERT_TRUE(writer.started());
+    Listening here(*this, client("here"), name);
+    auto sub = here.db->subscribe(P("m"));
+    auto quiet = here.db->subscribe(P("other"));
+    ASSERT_EQ(Listening::Next(*sub), Json());
+    ASSERT_EQ(Listening::Next(*quiet), Json());
     writer.go();
     EXPECT_EQ(writer.join(), 0); // an over-long list never aborts the write
     auto value = Listening::Next(*sub);
