@@ -217,7 +217,7 @@ void DrawQuads(Pass& p, std::vector<RenderItem>& items) {
         const int y0 = std::max(0, static_cast<int>(std::floor(y0f)));
         const int y1 = std::min(f.height - 1, static_cast<int>(std::ceil(y1f)));
         const std::uint32_t id = item.object ? p.IdOf(item.object) : 0;
-        const bool sampled = catalog.HasTexelLookup() && !item.sprite.empty();
+        const std::optional<TexelView> texels = catalog.Texels(item.sprite);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const float cx = x + 0.5f - ox, cy = y + 0.5f - oy;
@@ -229,9 +229,8 @@ void DrawQuads(Pass& p, std::vector<RenderItem>& items) {
                 if (!(z < f.depth[i]) || z < p.cam.nearClipPlane || z > p.cam.farClipPlane)
                     continue;
                 Color c = item.color;
-                if (sampled)
-                    c = c * catalog.Sample(item.sprite,
-                                           {item.flipX ? 1 - u : u, item.flipY ? 1 - v : v});
+                if (texels)
+                    c = c * texels->At({item.flipX ? 1 - u : u, item.flipY ? 1 - v : v});
                 if (c.a <= 0)
                     continue;
                 if (c.a >= 1) {

@@ -5,6 +5,7 @@
 // the callers fall back to their defaults.
 #include "engine/Math.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,11 +22,26 @@ struct SpriteMetrics {
     float pixelsPerUnit = 100.0f; // world size = pixels / pixelsPerUnit
 };
 
+// A sprite's pixels as a mesh pass samples them: straight-alpha RGBA, rows from the top. The
+// pixels belong to the lookup that gave the view and stay valid while it is installed.
+struct TexelView {
+    const std::uint8_t* rgba = nullptr;
+    int width = 0, height = 0;
+
+    // The texel at uv (0..1 from the bottom-left), clamped to the picture.
+    Color At(Vector2 uv) const {
+        const int x = std::clamp(static_cast<int>(uv.x * width), 0, width - 1);
+        const int y = std::clamp(static_cast<int>((1 - uv.y) * height), 0, height - 1);
+        const std::uint8_t* p = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+        return Color::FromBytes(p[0], p[1], p[2], p[3]);
+    }
+};
+
 class SpriteCatalog {
 public:
     using Lookup = std::function<std::optional<SpriteMetrics>(std::string_view name)>;
-    // A sprite's texel at uv (0..1 from its bottom-left), for sprites drawn into mesh passes.
-    using TexelLookup = std::function<Color(std::string_view name, Vector2 uv)>;
+    // A sprite's pixels, for sprites drawn into mesh passes; none for an unknown sprite.
+    using TexelLookup = std::function<std::optional<TexelView>(std::string_view name)>;
 
     // The current Driver's catalog (a process-wide fallback without a Driver).
     static SpriteCatalog& Current();
@@ -53,10 +69,15 @@ public:
         return false;
     }
     void SetTexelLookup(TexelLookup lookup) { texels_ = std::move(lookup); }
-    bool HasTexelLookup() const { return static_cast<bool>(texels_); }
-    // White without a lookup: headless, a sprite is its full quad.
-    Color Sample(std::string_view name, Vector2 uv) const {
-        return texels_ ? texels_(name, uv) : Color::white();
+    // Looked up once per quad, not per pixel. None without a lookup: headless, a sprite is its
+    // full quad in its tint.
+    std::optional<TexelView> Texels(std::string_view name) const {
+        if (!texels_ || name.empty())
+            return std::nullopt;
+        std::optional<TexelView> view = texels_(name);
+        if (view && (!view->rgba || view->width <= 0 || view->height <= 0))
+            return std::nullopt;
+        return view;
     }
     // Changes whenever an answer of Find may have.
     std::uint64_t version() const { return version_; }

@@ -42,20 +42,19 @@ constexpr double kOffscreenStep = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
 
 // Texels of sprites drawn into mesh passes; each picture is drawn once and kept.
-class SpriteTexels {
+// The art's pictures as mesh passes sample them, drawn once per name.
+class TexelCache {
 public:
-    explicit SpriteTexels(const PictureSource& pictures) : pictures_(pictures) {}
-    Color Sample(std::string_view name, Vector2 uv) {
+    explicit TexelCache(const PictureSource& pictures) : pictures_(pictures) {}
+    std::optional<TexelView> View(std::string_view name) {
         auto it = drawn_.find(name);
         if (it == drawn_.end())
             it = drawn_.emplace(std::string(name), pictures_.Draw(name)).first;
         const std::optional<SpriteImage>& img = it->second;
-        if (!img || img->width <= 0 || img->height <= 0 || img->rgba.empty())
-            return Color::white();
-        const int x = std::clamp(static_cast<int>(uv.x * img->width), 0, img->width - 1);
-        const int y = std::clamp(static_cast<int>((1 - uv.y) * img->height), 0, img->height - 1);
-        const std::uint8_t* p = &img->rgba[(static_cast<std::size_t>(y) * img->width + x) * 4];
-        return Color::FromBytes(p[0], p[1], p[2], p[3]);
+        if (!img || img->width <= 0 || img->height <= 0 ||
+            img->rgba.size() < static_cast<std::size_t>(img->width) * img->height * 4)
+            return std::nullopt;
+        return TexelView{img->rgba.data(), img->width, img->height};
     }
 
 private:
@@ -220,8 +219,8 @@ void Frontend::Attach(Driver& driver) {
     SpriteCatalog::Current().SetLookup(
         [pictures = &pictures_](std::string_view name) { return DescribeSprite(*pictures, name); });
     SpriteCatalog::Current().SetTexelLookup(
-        [texels = std::make_shared<SpriteTexels>(pictures_)](std::string_view name, Vector2 uv) {
-            return texels->Sample(name, uv);
+        [texels = std::make_shared<TexelCache>(pictures_)](std::string_view name) {
+            return texels->View(name);
         });
     FontBook* fonts = fonts_.get();
     TextMetrics& metrics = TextMetrics::Current();

@@ -10,9 +10,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SelectableObject.h"
 #include "engine/render/ShadowProjector.h"
+#include "engine/render/SpriteCatalog.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -196,6 +198,57 @@ TEST(MeshRaster, CoplanarSurfacesFollowTheirPriorityAndSpritesAreDepthTested) {
     ExpectColor(f.ColorAt(s.At({-3, -3, 0})), {1, 0.5f, 0.5f}, "red glass over the white floor");
     for (const RenderItem& item : passes[0].items)
         EXPECT_EQ(item.kind, RenderItem::Kind::Text) << item.name << " left the sprite list";
+}
+
+TEST(MeshRaster, SpritesInAMeshPassTakeTheirPicturesTexelsLookedUpOncePerQuad) {
+    MeshScene s;
+    s.Wall("Floor", 10);
+    // A 2 x 2 picture: red and green on the top row, blue and white below.
+    const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 255};
+    std::vector<std::string> asked;
+    SpriteCatalog::Current().SetTexelLookup([&](std::string_view name) -> std::optional<TexelView> {
+        asked.emplace_back(name);
+        if (name != "Tiles")
+            return std::nullopt;
+        return TexelView{rgba.data(), 2, 2};
+    });
+    auto sprite = [](const char* name, const char* picture, float x, bool flipX) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({x, 0, 5});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite = picture;
+        sr->SetSize({4, 4});
+        sr->flipX = flipX;
+        sr->color = Color{1, 1, 1, 1};
+        return sr;
+    };
+    sprite("Plain", "Tiles", -4, false);
+    sprite("Mirrored", "Tiles", 4, true);
+    sprite("Unknown", "Missing", 0, false)->color = Color::green();
+    std::vector<CameraPass> passes = RenderList::Build();
+    SpriteCatalog::Current().SetTexelLookup(nullptr);
+    ASSERT_EQ(passes.size(), 1u);
+    ASSERT_TRUE(passes[0].meshFrame);
+    const MeshFrame& f = *passes[0].meshFrame;
+    const struct {
+        Vector3 at;
+        Color want;
+        const char* what;
+    } cases[] = {
+        {{-5, 1, 0}, Color::red(), "top left"},
+        {{-3, 1, 0}, Color::green(), "top right"},
+        {{-5, -1, 0}, Color::blue(), "bottom left"},
+        {{-3, -1, 0}, Color::white(), "bottom right"},
+        {{3, 1, 0}, Color::green(), "mirrored top left"},
+        {{5, -1, 0}, Color::blue(), "mirrored bottom right"},
+        {{0, 0, 0}, Color::green(), "an unknown picture keeps the tint"},
+    };
+    for (const auto& c : cases)
+        ExpectColor(f.ColorAt(s.At(c.at)), c.want, c.what);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Missing", "Tiles", "Tiles"}))
+        << "one lookup per quad, not per pixel";
 }
 
 TEST(MeshRaster, OutlinesRingTheObjectAndTheSilhouetteShowsItsHiddenPart) {
