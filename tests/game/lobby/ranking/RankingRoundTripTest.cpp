@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiActions.h"
 #include "game/backend/location/M_LocationManager.h"
+#include "game/core/CustomUtil.h"
+#include "game/core/Translate.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/achievements/UI_PopUp_AchievementList.h"
 #include "game/lobby/ranking/UI_PopUp_Ranking.h"
@@ -198,6 +200,9 @@ TEST(RankingRoundTrip, BoardsAsWrittenThenTheCountryRewardAndAnAchievementStep) 
     EXPECT_EQ(bar(1)->countryCodeText->text, "US");
     EXPECT_EQ(bar(1)->scoreText->text, "12K");
     EXPECT_EQ(ranking->myCountryRanking, 1);
+    std::string place = Translate::Text("국가랭킹표기");
+    CustomUtil::ReplaceAll(place, "&x", "1");
+    EXPECT_EQ(ranking->countryScoreMyCountryText->text, "KR" + place);
     EXPECT_EQ(ranking->countryScoreMyRewardAmountText->text, "5000");
 
     // The country reward: its stamp and the coins land together.
