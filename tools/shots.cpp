@@ -57,6 +57,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/lobby/S_LobbyUIController.h"
+#include "game/lobby/achievements/UI_PopUp_AchievementList.h"
 #include "game/lobby/ranking/UI_PopUp_Ranking.h"
 #include "game/login/S_LogInUIController.h"
 #include "game/marketing/morvane/CrossPromotion.h"
@@ -784,6 +785,12 @@ bool RunRanking(Walk& walk) {
         return Fail("no achievement button in the lobby");
     walk.Advance(3);
     walk.Shot("16-achievements");
+    // The lifetime rows below today's.
+    if (auto* list = dynamic_cast<UI_PopUp_AchievementList*>(popUps->Find("AchievementList")))
+        if (engine::ScrollRect* scroll = list->scrollRect.get())
+            scroll->SetVerticalNormalizedPosition(0);
+    walk.Advance(0.5);
+    walk.Shot("16-achievements-general");
     popUps->ClosePopUp("AchievementList");
     walk.Advance(1);
     if (!engine::ui::TapButton("RankingButton"))

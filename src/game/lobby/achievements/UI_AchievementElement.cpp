@@ -51,6 +51,28 @@ std::string UI_AchievementElement::ProgressLine(const C_AchievementData& data) {
     return line;
 }
 
+std::string UI_AchievementElement::KindPicture(AchievementKind kind, const S_ResourceTable& table) {
+    if (ColourOf(kind))
+        return {};
+    switch (kind) {
+    case AchievementKind::BlockPop:
+        return table.allBlockSprite;
+    case AchievementKind::UseCoin:
+        return table.coinSprite;
+    case AchievementKind::ClearQuest:
+        return "Icon_Flag";
+    case AchievementKind::PlayMainGame:
+        return "Icon_Trophy";
+    case AchievementKind::EditRoom:
+    case AchievementKind::CollectFurniture:
+        return "Icon_Furniture";
+    case AchievementKind::RiseBuiding:
+        return "Icon_Build";
+    default:
+        return "Icon_Achievement"; // ArriveStage and any kind added later
+    }
+}
+
 float UI_AchievementElement::GaugeRatio(const C_AchievementData& data) {
     if (data.NowRewardAmount() < 0)
         return 1;
@@ -94,12 +116,17 @@ void UI_AchievementElement::Init(const C_AchievementData* data) {
     ERR_RETURN_IF(!data, "an achievement row without a record");
     if (engine::Text* title = titleText.get())
         title->text = Translate::Text(data->title);
+    const std::optional<BlockType> colour = ColourOf(data->kind);
+    const S_ResourceTable* table = S_ResourceTable::Instance();
     if (engine::Image* block = blockImage.get()) {
-        const std::optional<BlockType> colour = ColourOf(data->kind);
-        const S_ResourceTable* table = S_ResourceTable::Instance();
         block->gameObject()->SetActive(colour.has_value());
         if (colour && table)
             block->sprite = table->PlainBlockPicture(*colour);
+    }
+    if (engine::Image* icon = kindImage.get()) {
+        icon->gameObject()->SetActive(!colour.has_value() && table);
+        if (!colour && table)
+            icon->sprite = KindPicture(data->kind, *table);
     }
     UpdateElement();
 }

@@ -13,6 +13,8 @@
 #include "game/core/data/C_AchievementData.h"
 #include "game/store/shop/StoreKit.h"
 
+class S_ResourceTable;
+
 // One daily or general row of "AchievementList": the achievement's current step with its
 // gauge and the claim of that step's reward. The record belongs to the data manager; the row
 // only points at it and redraws whenever UPDATE_ACHIEVEMENT_PROCESS names its kind.
@@ -26,6 +28,8 @@ public:
     static constexpr int kFlyingIcons = 6;
 
     engine::Ref<engine::Image> blockImage;
+    // Shown in the icon's place for the kinds that are not a block colour.
+    engine::Ref<engine::Image> kindImage;
     engine::Ref<engine::Text> titleText, progressText;
     engine::Ref<engine::Image> rewardIcon;
     engine::Ref<engine::Text> rewardAmountText;
@@ -50,6 +54,9 @@ public:
     // The progress line: the template with "&x" the value and "&y" the aim, the unit words
     // translated after a space.
     static std::string ProgressLine(const C_AchievementData& data);
+    // The picture of a kind that has no block colour: all blocks for popping any block, the
+    // coin for spending coins, the game's icons for the rest; empty for the colour kinds.
+    static std::string KindPicture(AchievementKind kind, const S_ResourceTable& table);
     // The gauge's share of its full width.
     static float GaugeRatio(const C_AchievementData& data);
     // Whether the shown step may be paid now.

@@ -48,6 +48,7 @@ UI_AchievementElement* UI_AchievementElement::Create(Transform* parent) {
     const float left = -kRowWidth / 2;
     Picture(t, "IconBack", "Shape_Circle", {130, 130}, {left + 90, 0}, {1, 0.95f, 0.85f, 1});
     engine::Image* block = Picture(t, "BlockImage", "", {90, 90}, {left + 90, 0});
+    engine::Image* kind = Picture(t, "KindImage", "", {90, 90}, {left + 90, 0});
     engine::Text* title = Bold(Label(t, "Title", "", 38, {480, 56}, {left + 420, 44}, kTextColor,
                                      engine::TextAnchor::MiddleLeft));
     Picture(t, "GaugeBack", "Gauge_Back", {kGaugeWidth, 40}, {left + 390, -30}, kWhite, true);
@@ -80,6 +81,7 @@ UI_AchievementElement* UI_AchievementElement::Create(Transform* parent) {
 
     auto* row = go->AddComponent<UI_AchievementElement>();
     row->blockImage = block;
+    row->kindImage = kind;
     row->titleText = title;
     row->progressText = progress;
     row->rewardIcon = icon;

@@ -12,6 +12,8 @@ constexpr float kPanelWidth = 1040;
 constexpr float kPanelHeight = 1700;
 constexpr float kRowWidth = 940;
 constexpr float kRowHeight = 110;
+constexpr int kNameFontSize = 36;
+constexpr int kNameMinFontSize = 18;
 constexpr float kPageHeight = kPanelHeight - 330;
 constexpr float kBarAreaHeight = 980;
 constexpr float kBarWidth = 110;
@@ -66,8 +68,14 @@ UI_RankingElement* UI_RankingElement::Create(Transform* parent, bool isMyRow) {
     for (auto* medal : {&row->goldIcon, &row->silverIcon, &row->bronzeIcon})
         (*medal)->SetActive(false);
     row->rankingText = Bold(Label(t, "Ranking", "", 38, {110, 60}, {left + 70, 0}));
-    row->nameText = Label(t, "Name", "", 36, {470, 60}, {left + 380, 0}, kTextColor,
+    row->nameText = Label(t, "Name", "", kNameFontSize, {470, 60}, {left + 380, 0}, kTextColor,
                           engine::TextAnchor::MiddleLeft);
+    // A long name with its country code shrinks to stay on one line inside its box, clear of
+    // the score.
+    row->nameText->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    row->nameText->resizeTextForBestFit = true;
+    row->nameText->resizeTextMinSize = kNameMinFontSize;
+    row->nameText->resizeTextMaxSize = kNameFontSize;
     row->scoreText = Bold(Label(t, "Score", "", 36, {240, 60}, {kRowWidth / 2 - 170, 0}, kTextColor,
                                 engine::TextAnchor::MiddleRight));
     if (!isMyRow) {

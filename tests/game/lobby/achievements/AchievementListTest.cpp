@@ -91,7 +91,18 @@ TEST(AchievementRowTest, IconsTitlesAndTheVipCoverFromTheFourthRow) {
         EXPECT_TRUE(red->blockImage->gameObject()->activeSelf());
         EXPECT_EQ(red->blockImage->sprite, table.PlainBlockPicture(BlockType::Red));
         EXPECT_EQ(red->titleText->text, "T:빨강블록동시팝업적");
-        EXPECT_FALSE(s.Row(K::BlockPop)->blockImage->gameObject()->activeSelf());
+        // Every row's icon shows one picture: its block colour, or else its kind's own.
+        for (K kind : {K::RedBlockSameTimePop, K::BlockPop, K::ClearQuest, K::EditRoom, K::UseCoin,
+                       K::CollectFurniture, K::RiseBuiding, K::ArriveStage}) {
+            SCOPED_TRACE(static_cast<int>(kind));
+            UI_AchievementElement* row = s.Row(kind);
+            const bool block = row->blockImage->gameObject()->activeSelf();
+            EXPECT_EQ(block, kind == K::RedBlockSameTimePop);
+            EXPECT_NE(row->kindImage->gameObject()->activeSelf(), block);
+            EXPECT_FALSE((block ? row->blockImage : row->kindImage)->sprite.empty());
+        }
+        EXPECT_EQ(s.Row(K::BlockPop)->kindImage->sprite, table.allBlockSprite);
+        EXPECT_EQ(s.Row(K::UseCoin)->kindImage->sprite, table.coinSprite);
         EXPECT_EQ(s.Row(K::BlockPop)->rewardIcon->sprite, table.coinSprite);
         EXPECT_EQ(s.Row(K::ClearQuest)->rewardIcon->sprite, table.gemSprite);
         // Today's other daily kinds get no row; every general kind gets one.

@@ -284,6 +284,52 @@ TEST(RankingPopUpTest, TheCountryRewardWaitsForTheCountryThenPaysOncePerDay) {
     EXPECT_FALSE(s.ranking->remainTimeHeaderText->activeSelf());
 }
 
+TEST(RankingPopUpTest, AFailedReadOrClaimLeavesEverythingAndTheNextTryGoesAtOnce) {
+    RankingScene s(true);
+    s.Write("countryScore/KR", {{"score", "5000"}});
+    S_PopUpController::Instance()->OpenPopUp(UI_PopUp_Ranking::kPopUpId);
+    ASSERT_TRUE(s.Load(Tab::World));
+
+    // The server is away for one read: its loading image hides, the tab stays empty and
+    // keeps its last-load time, so the next selection reads at once.
+    testsupport::LoopbackBackend& backend = s.world.backend();
+    const std::string url = backend.BaseUrl();
+    backend.options.port = std::stoi(url.substr(url.rfind(':') + 1));
+    backend.Stop();
+    const DateTime lastLoad = s.ranking->lastCountryScoreRankingLoadTime;
+    s.ranking->LoadCountryScoreRanking();
+    EXPECT_TRUE(s.ranking->countryScoreRankingLoadingImage->activeSelf());
+    ASSERT_TRUE(s.Load(Tab::CountryScore));
+    EXPECT_FALSE(s.ranking->countryScoreRankingLoadingImage->activeSelf());
+    EXPECT_EQ(s.Rows(Tab::CountryScore), 0u);
+    EXPECT_EQ(s.ranking->lastCountryScoreRankingLoadTime, lastLoad);
+    ASSERT_TRUE(backend.Start());
+    s.ranking->LoadCountryScoreRanking();
+    ASSERT_TRUE(s.Load(Tab::CountryScore));
+    ASSERT_EQ(s.Rows(Tab::CountryScore), 1u);
+    ASSERT_TRUE(s.ranking->countryScoreRewardButton->interactable());
+
+    // A refused claim: no coins, no stamp, the cover hooks off, the button on again.
+    const int coins = s.world.user().assetData->nowCoin;
+    const std::size_t coverOn = s.world.facade->loadingCoverOn.size();
+    const std::size_t coverOff = s.world.facade->loadingCoverOff.size();
+    s.world.FailNextBatch();
+    s.ranking->ClickCountryScoreReward();
+    EXPECT_FALSE(s.ranking->countryScoreRewardButton->interactable()) << "while the save is out";
+    s.world.Settle();
+    s.Step(2);
+    EXPECT_EQ(s.world.user().assetData->nowCoin, coins);
+    EXPECT_FALSE(s.world.user().countryRewardData->IsGainedRewardToday());
+    EXPECT_EQ(s.world.facade->loadingCoverOn.size(), coverOn);
+    EXPECT_EQ(s.world.facade->loadingCoverOff.size(), coverOff);
+    EXPECT_EQ(s.show->assetGainShowPool->countActive(), 0);
+    EXPECT_TRUE(s.ranking->countryScoreRewardButton->interactable());
+    s.ranking->ClickCountryScoreReward();
+    ASSERT_TRUE(s.world.Settle());
+    EXPECT_EQ(s.world.user().assetData->nowCoin, coins + 5000);
+    EXPECT_TRUE(s.world.user().countryRewardData->IsGainedRewardToday());
+}
+
 TEST(RankingPopUpTest, TheExplanationClosesOncePerOpening) {
     RankingScene s(false);
     s.ranking->ClickCountryRankingRewardPopUp();
