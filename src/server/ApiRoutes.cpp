@@ -232,7 +232,8 @@ private:
         if (backend_.stopping()) {
             return ErrorReply(busy);
         }
-        std::shared_ptr<void> ticket = backend_.openStream(caller.uid);
+        std::shared_ptr<void> ticket = backend_.openStream(
+            caller.uid, backend_.clientAddress(req_.remoteAddress, req_.forwardedFor));
         if (!ticket) {
             return ErrorReply(ApiError{503, "unavailable",
                                        caller.uid.empty()

@@ -55,6 +55,8 @@ public:
     // The connection to the server is lost (the next statement outside a transaction makes it
     // again).
     bool broken() const;
+    // A transaction of ours is open on the server.
+    bool inTransaction() const { return inTransaction_; }
     void close();
 
     // Runs one statement; `params` are bound as $1, $2, ... A connection that broke is made
