@@ -428,7 +428,7 @@ TEST_F(SharedServerTest, PlayersOnTwoProcessesJoiningBoardsOf99MakeEachBoardFull
 TEST_F(SharedServerTest, StreamQuotasCountEveryProcessAndAKilledProcessFreesItsPlaces) {
     const std::vector<std::string> limits{
         "--max-streams-per-player", "2",         "--max-anonymous-streams", "1",
-        "--trusted-proxy",          "127.0.0.1", "--stream-lease-seconds",  "1"};
+        "--trusted-proxy",          "127.0.0.1", "--stream-lease-seconds",  "2"};
     Process& a = start(limits);
     Process& b = start(limits);
     auto player = a.signIn();
