@@ -213,11 +213,11 @@ private:
         if (!query) {
             return ErrorReply(query.error());
         }
-        Database::Snapshot snapshot = backend_.database(kind).get(path.value());
+        std::optional<Json> value = backend_.database(kind).query(path.value(), query.value());
         std::vector<std::string> keys;
         Json body = Json::object();
-        body["exists"] = snapshot.exists;
-        body["value"] = query->apply(snapshot.value, keys);
+        body["exists"] = value.has_value();
+        body["value"] = value ? query->apply(*value, keys) : Json();
         body["keys"] = keys;
         return JsonReply(200, body);
     }

@@ -49,18 +49,18 @@ PgResult PgTree::range(PgConnection& connection, const Path& path, const char* c
                            {database_, Below(key), AfterBelow(key)});
 }
 
-TreeRows PgTree::readRows(const Path& path) {
+template <class Body> TreeRows PgTree::inSnapshot(Body&& body) {
     if (write_) {
-        return readRowsInSnapshot(**write_, path);
+        return body(**write_);
     }
-    // The reads below are several statements: one snapshot keeps them consistent. A read is
-    // run again once on a new connection when the old one turns out to be lost.
+    // The reads are several statements: one snapshot keeps them consistent. A read is run
+    // again once on a new connection when the old one turns out to be lost.
     PgPool::Lease lease = pool_->acquire();
     PgConnection& connection = *lease;
     for (int attempt = 1;; ++attempt) {
         try {
             connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-            TreeRows rows = readRowsInSnapshot(connection, path);
+            TreeRows rows = body(connection);
             connection.exec("COMMIT");
             return rows;
         } catch (const StorageError&) {
@@ -73,6 +73,100 @@ TreeRows PgTree::readRows(const Path& path) {
             }
         }
     }
+}
+
+TreeRows PgTree::readRows(const Path& path) {
+    return inSnapshot(
+        [&](PgConnection& connection) { return readRowsInSnapshot(connection, path); });
+}
+
+TreeRows PgTree::readQueryRows(const Path& path, const ChildQuery& query) {
+    if (!query.first && !query.last) {
+        return readRows(path); // every child is answered
+    }
+    return inSnapshot(
+        [&](PgConnection& connection) { return readQueryRowsInSnapshot(connection, path, query); });
+}
+
+TreeRows PgTree::readQueryRowsInSnapshot(PgConnection& connection, const Path& path,
+                                         const ChildQuery& query) {
+    // Every row below `path` splits into its child's key and the rest ("tail"). A child's
+    // value to order by is a leaf on the way down to the ordering path (the child itself, a
+    // level of the path, or its end: an array or scalar there is descended in C++), or, when
+    // rows lie below the path's end, an object.
+    const std::string prefix = path.isRoot() ? std::string() : path.text() + "/";
+    std::vector<std::string> onTheWay{""};
+    std::string walked;
+    if (query.orderBy == ChildQuery::OrderBy::Child) {
+        for (const std::string& segment : query.child.segments()) {
+            walked += (walked.empty() ? "" : "/") + segment;
+            onTheWay.push_back(walked);
+        }
+    }
+    const std::string branchBelow = walked.empty() ? "" : walked + "/";
+    const std::string scope =
+        path.isRoot() ? " WHERE db = $1" : " WHERE db = $1 AND path >= $2 AND path < $3";
+    std::vector<std::optional<std::string>> params{database_};
+    if (!path.isRoot()) {
+        params.emplace_back(Below(path.text()));
+        params.emplace_back(AfterBelow(path.text()));
+    }
+    const std::string rest =
+        "substr(path, char_length($" + std::to_string(params.size() + 1) + ") + 1)";
+    params.emplace_back(prefix);
+    const std::string wayParam = "$" + std::to_string(params.size() + 1);
+    params.emplace_back(PgTextArray(onTheWay));
+    const std::string branchParam = "$" + std::to_string(params.size() + 1);
+    params.emplace_back(branchBelow);
+    PgResult children = connection.exec(
+        "SELECT k, max(tail) FILTER (WHERE tail = ANY(" + wayParam +
+            "::text[])), max(value) FILTER (WHERE tail = ANY(" + wayParam +
+            "::text[])), bool_or(starts_with(tail, " + branchParam +
+            ")) FROM (SELECT split_part(r, '/', 1) AS k, CASE WHEN strpos(r, '/') = 0 THEN '' "
+            "ELSE substr(r, strpos(r, '/') + 1) END AS tail, value FROM (SELECT " +
+            rest + " AS r, value FROM tree_nodes" + scope + ") AS rows) AS parts GROUP BY k",
+        params);
+    const std::size_t limit = query.first ? *query.first : *query.last;
+    if (static_cast<std::size_t>(children.rows()) <= limit) {
+        return readRowsInSnapshot(connection, path); // a leaf, nothing, or every child
+    }
+    std::vector<ChildQuery::SortItem> items;
+    items.reserve(static_cast<std::size_t>(children.rows()));
+    for (int i = 0; i < children.rows(); ++i) {
+        std::optional<Json> sortValue;
+        if (query.orderBy != ChildQuery::OrderBy::Key) {
+            if (!children.isNull(i, 1)) {
+                Json leaf = Json::parse(children.text(i, 2));
+                const std::string tail = children.text(i, 1);
+                const std::size_t depth = tail.empty() ? 0 : Path::Parse(tail).value().depth();
+                const auto& segments = query.child.segments();
+                sortValue =
+                    depth == segments.size()
+                        ? std::optional<Json>(std::move(leaf))
+                        : TreeValue::Descend(
+                              leaf, Path(std::vector<std::string>(
+                                        segments.begin() + static_cast<std::ptrdiff_t>(depth),
+                                        segments.end())));
+            } else if (children.text(i, 3) == "t") {
+                sortValue = Json::object();
+            }
+        }
+        items.emplace_back(children.text(i, 0), std::move(sortValue));
+    }
+    std::vector<std::string> keys = query.selectKeys(std::move(items));
+    params.resize(path.isRoot() ? 2 : 4); // scope and prefix stay
+    const std::string keysParam = "$" + std::to_string(params.size() + 1);
+    params.emplace_back(PgTextArray(keys));
+    PgResult rows =
+        connection.exec("SELECT " + rest + ", value FROM tree_nodes" + scope + " AND split_part(" +
+                            rest + ", '/', 1) = ANY(" + keysParam + "::text[])",
+                        params);
+    TreeRows out;
+    out.below.reserve(static_cast<std::size_t>(rows.rows()));
+    for (int i = 0; i < rows.rows(); ++i) {
+        out.below.emplace_back(rows.text(i, 0), rows.text(i, 1));
+    }
+    return out;
 }
 
 TreeRows PgTree::readRowsInSnapshot(PgConnection& connection, const Path& path) {

@@ -35,6 +35,9 @@ public:
         : PgTree(std::make_shared<PgPool>(conninfo, 1), std::move(database), std::move(origin)) {}
 
     TreeRows readRows(const Path& path) override;
+    // With a limit, the database picks out each child's value to order by, and only the
+    // selected children's rows travel.
+    TreeRows readQueryRows(const Path& path, const ChildQuery& query) override;
     std::size_t countChildren(const Path& path, std::size_t limit) override;
     bool holds(const Path& path) override;
     void replace(const Path& path, const std::optional<Json>& value) override;
@@ -51,6 +54,10 @@ public:
 
 private:
     TreeRows readRowsInSnapshot(PgConnection& connection, const Path& path);
+    TreeRows readQueryRowsInSnapshot(PgConnection& connection, const Path& path,
+                                     const ChildQuery& query);
+    // Runs `body` in one read-only snapshot (on the write's connection inside a write).
+    template <class Body> TreeRows inSnapshot(Body&& body);
     // The rows below `path` (every row at the root); `columns` is one of this file's lists.
     PgResult range(PgConnection& connection, const Path& path, const char* columns);
     // Runs `body` on the write's connection, or on one lent for the call outside a write.

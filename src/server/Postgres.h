@@ -24,6 +24,9 @@ struct PgConflict : StorageConflict {
     using StorageConflict::StorageConflict;
 };
 
+// A text[] parameter in PostgreSQL's array text form.
+std::string PgTextArray(const std::vector<std::string>& items);
+
 // The rows of one statement; texts by 0-based row and column.
 class PgResult {
 public:

@@ -8,25 +8,9 @@ namespace {
 // The database's clock, so the processes' own clocks never have to agree.
 constexpr const char* kNowMs = "(extract(epoch FROM clock_timestamp()) * 1000)::bigint";
 
-// A text[] parameter in PostgreSQL's array text form.
-std::string ArrayText(const std::vector<std::string>& items) {
-    std::string out = "{";
-    for (const std::string& item : items) {
-        out += out.size() > 1 ? ",\"" : "\"";
-        for (char c : item) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-            }
-            out += c;
-        }
-        out += '"';
-    }
-    return out + "}";
-}
-
 void DeleteLeases(PgConnection& connection, const std::vector<std::string>& ids) {
     if (!ids.empty()) {
-        connection.exec("DELETE FROM stream_leases WHERE id = ANY($1::text[])", {ArrayText(ids)});
+        connection.exec("DELETE FROM stream_leases WHERE id = ANY($1::text[])", {PgTextArray(ids)});
     }
 }
 
@@ -145,7 +129,7 @@ void StreamLeases::loop() {
             if (!ids.empty()) {
                 connection->exec(std::string("UPDATE stream_leases SET expires_ms = ") + kNowMs +
                                      " + $2 WHERE id = ANY($1::text[])",
-                                 {ArrayText(ids), std::to_string(ttl_.count())});
+                                 {PgTextArray(ids), std::to_string(ttl_.count())});
             }
             // What processes that died left behind.
             connection->exec(std::string("DELETE FROM stream_leases WHERE expires_ms <= ") +
