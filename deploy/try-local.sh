@@ -2,7 +2,8 @@
 # Tries the standalone backend on one machine: a throwaway PostgreSQL cluster, the schema
 # migrated once, N poptower-server processes over it and nginx in front on one address.
 #   deploy/try-local.sh [N] [LISTEN]        (defaults: 2 processes, 127.0.0.1:8080)
-# SERVER_BIN names the server binary (default: the release build, else the dev build).
+# SERVER_BIN names the server binary (default: the release build, else the dev build);
+# POPTOWER_PG_CONNECTIONS, when set, is each server's storage connections (one LISTEN on top).
 # Everything stops, and the cluster's folder goes, on Ctrl-C.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

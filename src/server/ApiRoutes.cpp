@@ -213,11 +213,11 @@ private:
         if (!query) {
             return ErrorReply(query.error());
         }
-        Database::Snapshot snapshot = backend_.database(kind).get(path.value());
+        std::optional<Json> value = backend_.database(kind).query(path.value(), query.value());
         std::vector<std::string> keys;
         Json body = Json::object();
-        body["exists"] = snapshot.exists;
-        body["value"] = query->apply(snapshot.value, keys);
+        body["exists"] = value.has_value();
+        body["value"] = value ? query->apply(*value, keys) : Json();
         body["keys"] = keys;
         return JsonReply(200, body);
     }
@@ -232,7 +232,8 @@ private:
         if (backend_.stopping()) {
             return ErrorReply(busy);
         }
-        std::shared_ptr<void> ticket = backend_.openStream(caller.uid);
+        std::shared_ptr<void> ticket = backend_.openStream(
+            caller.uid, backend_.clientAddress(req_.remoteAddress, req_.forwardedFor));
         if (!ticket) {
             return ErrorReply(ApiError{503, "unavailable",
                                        caller.uid.empty()

@@ -70,22 +70,23 @@ void Backend::open() {
 }
 
 void Backend::openShared(const std::string& conninfo) {
+    pool_ = std::make_shared<PgPool>(conninfo, settings_.pgConnections);
     {
-        PgConnection meta;
-        meta.open(conninfo);
-        PgSchema::Require(meta);
-        storeId_ = PgSchema::StoreId(meta);
+        PgPool::Lease meta = pool_->acquire();
+        PgSchema::Require(*meta);
+        storeId_ = PgSchema::StoreId(*meta);
     }
     // Names this process in its notifications, so its listener skips its own writes.
     const std::string origin = StoreIdentity::NewId();
     for (DatabaseKind kind : {DatabaseKind::Common, DatabaseKind::User, DatabaseKind::Ranking}) {
         const std::string name = AccessRules::Name(kind);
-        database(kind).open(std::make_unique<PgTree>(conninfo, name, origin));
+        database(kind).open(std::make_unique<PgTree>(pool_, name, origin));
     }
     user_.setChildCap({settings_.maxChildren, 2});
-    auth_.open(SqlConnection::OpenPostgres(conninfo), settings_.auth);
+    auth_.open(SqlConnection::OpenPostgres(pool_), settings_.auth);
     origin_ = origin;
-    shared_ = SqlConnection::OpenPostgres(conninfo);
+    shared_ = SqlConnection::OpenPostgres(pool_);
+    leases_ = std::make_unique<StreamLeases>(pool_, origin, settings_.streamLeaseTtl);
     listener_ = std::make_unique<PgListener>(
         conninfo, origin, std::vector<std::string>{"common", "user", "ranking"},
         [this](const PgListener::Notice& notice) {
@@ -124,40 +125,66 @@ std::chrono::system_clock::time_point Backend::now() const {
     return settings_.clock ? settings_.clock() : std::chrono::system_clock::now();
 }
 
-std::shared_ptr<void> Backend::openStream(const std::string& uid) {
-    std::lock_guard lock(streamsMutex_);
-    if (openStreams_ >= settings_.maxStreams) {
-        return nullptr;
-    }
-    if (uid.empty()) {
-        if (anonymousStreams_ >= settings_.maxAnonymousStreams) {
+struct Backend::StreamPlace {
+    bool anonymous = false;
+    std::string holder;                 // the uid, or the address without a token
+    std::optional<std::string> leaseId; // PostgreSQL: the place in the shared count
+};
+
+std::shared_ptr<void> Backend::openStream(const std::string& uid, const std::string& address) {
+    StreamPlace place{uid.empty(), uid.empty() ? address : uid, std::nullopt};
+    const std::size_t quota =
+        place.anonymous ? settings_.maxAnonymousStreams : settings_.maxStreamsPerPlayer;
+    {
+        std::lock_guard lock(streamsMutex_);
+        if (openStreams_ >= settings_.maxStreams) {
             return nullptr;
         }
-        ++anonymousStreams_;
-    } else {
-        std::size_t& mine = streamsByUid_[uid];
-        if (mine >= settings_.maxStreamsPerPlayer) {
+        if (!leases_) {
+            auto& counts = place.anonymous ? anonymousByAddress_ : streamsByUid_;
+            auto [it, fresh] = counts.try_emplace(place.holder, 0);
+            if (it->second >= quota) {
+                if (fresh) {
+                    counts.erase(it);
+                }
+                return nullptr;
+            }
+            ++it->second;
+        }
+        ++openStreams_;
+    }
+    if (leases_) {
+        try {
+            place.leaseId = leases_->acquire((place.anonymous ? "a:" : "u:") + place.holder, quota);
+        } catch (const StorageError&) {
+            // Without the shared count the quota cannot be kept: refused like a full one.
+        }
+        if (!place.leaseId) {
+            closeStream(place);
             return nullptr;
         }
-        ++mine;
     }
-    ++openStreams_;
     // The ticket gives its place back when the stream's last holder lets go.
     struct Ticket {
         Backend* backend;
-        std::string uid;
-        ~Ticket() { backend->closeStream(uid); }
+        StreamPlace place;
+        ~Ticket() { backend->closeStream(place); }
     };
-    return std::shared_ptr<Ticket>(new Ticket{this, uid});
+    return std::shared_ptr<Ticket>(new Ticket{this, std::move(place)});
 }
 
-void Backend::closeStream(const std::string& uid) {
+void Backend::closeStream(const StreamPlace& place) {
+    if (place.leaseId) {
+        leases_->release(*place.leaseId);
+    }
     std::lock_guard lock(streamsMutex_);
     --openStreams_;
-    if (uid.empty()) {
-        --anonymousStreams_;
-    } else if (auto it = streamsByUid_.find(uid); it != streamsByUid_.end() && --it->second == 0) {
-        streamsByUid_.erase(it);
+    if (leases_) {
+        return;
+    }
+    auto& counts = place.anonymous ? anonymousByAddress_ : streamsByUid_;
+    if (auto it = counts.find(place.holder); it != counts.end() && --it->second == 0) {
+        counts.erase(it);
     }
 }
 

@@ -4,8 +4,10 @@
 #include "server/Database.h"
 #include "server/FunctionRegistry.h"
 #include "server/PgListener.h"
+#include "server/PgPool.h"
 #include "server/ServerTime.h"
 #include "server/SqlConnection.h"
+#include "server/StreamLeases.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +32,8 @@ public:
         AuthService::Settings auth;
         std::function<std::chrono::system_clock::time_point()> clock;
         std::chrono::milliseconds keepAliveInterval{10000};
-        // Open event streams: in all, per signed-in player, and without a token (Common only).
+        // Open event streams: in all (per process), per signed-in player, and without a token
+        // per client address (Common only). On PostgreSQL the last two count every process.
         std::size_t maxStreams = 10000;
         std::size_t maxStreamsPerPlayer = 64;
         std::size_t maxAnonymousStreams = 32;
@@ -45,6 +48,10 @@ public:
         std::optional<std::string> postgres;
         // Peers whose X-Forwarded-For header names the client: the proxy in front.
         std::vector<std::string> trustedProxies;
+        // PostgreSQL only: the storage connections of this process (its LISTEN connection
+        // comes on top), and how long a stream's place outlives its process.
+        std::size_t pgConnections = 5;
+        std::chrono::milliseconds streamLeaseTtl{30000};
     };
 
     Backend(Settings settings, FunctionRegistry& functions);
@@ -62,9 +69,10 @@ public:
     std::chrono::system_clock::time_point now() const;
     std::string timeText() const { return settings_.time.format(now()); }
 
-    // A place for an event stream of `uid` (empty: no token), held for as long as the stream
-    // is open; null when the player's (or the anonymous) quota or the total is used up.
-    std::shared_ptr<void> openStream(const std::string& uid);
+    // A place for an event stream of `uid` (empty: no token, counted by the client's
+    // `address`), held for as long as the stream is open; null when that quota or the total is
+    // used up, or the shared count cannot be reached.
+    std::shared_ptr<void> openStream(const std::string& uid, const std::string& address);
     std::size_t openStreams() const;
     // Ends the streams opened with the tokens of `session`.
     void closeSessionStreams(const std::string& session);
@@ -89,7 +97,8 @@ public:
     static void EnsureDataDir(const std::filesystem::path& dataDir);
 
 private:
-    void closeStream(const std::string& uid);
+    struct StreamPlace;
+    void closeStream(const StreamPlace& place);
     void openShared(const std::string& conninfo);
     void closeLocalSessionStreams(const std::string& session);
     bool allowSharedSignIn(const std::string& address, double capacity);
@@ -103,8 +112,9 @@ private:
     AuthService auth_;
     mutable std::mutex streamsMutex_;
     std::size_t openStreams_ = 0;
-    std::size_t anonymousStreams_ = 0;
+    // SQLite only: open streams by player and, without a token, by client address.
     std::unordered_map<std::string, std::size_t> streamsByUid_;
+    std::unordered_map<std::string, std::size_t> anonymousByAddress_;
     std::mutex rateMutex_;
     struct Budget {
         double tokens = 0;
@@ -112,12 +122,15 @@ private:
     };
     std::unordered_map<std::string, Budget> budgets_;
     std::atomic<bool> stopping_{false};
-    // PostgreSQL only: the process's LISTEN connection, and one for the sign-in budgets and
-    // the sign-out notices; the name of this process in notices.
+    // PostgreSQL only: the storage connections, the process's LISTEN connection, the
+    // sign-in budgets and sign-out notices, the shared stream quotas; the name of this process
+    // in notices.
+    std::shared_ptr<PgPool> pool_;
     std::unique_ptr<PgListener> listener_;
     std::mutex sharedMutex_;
     std::unique_ptr<SqlConnection> shared_;
     std::string origin_;
+    std::unique_ptr<StreamLeases> leases_;
 };
 
 } // namespace server

@@ -57,6 +57,30 @@ int CompareNumbers(const Json& a, const Json& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Orders `items` (each with `key` and `sortValue`) as a query orders children and keeps the
+// range its limits select.
+template <class Item> void Select(const ChildQuery& query, std::vector<Item>& items) {
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (query.orderBy != ChildQuery::OrderBy::Key) {
+            int c = ChildQuery::Compare(a.sortValue, b.sortValue);
+            if (c != 0) {
+                return c < 0;
+            }
+        }
+        return TreeValue::KeyLess(a.key, b.key);
+    });
+    std::size_t begin = 0;
+    std::size_t end = items.size();
+    if (query.first && *query.first < end) {
+        end = *query.first;
+    }
+    if (query.last && *query.last < end) {
+        begin = end - *query.last;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(end), items.end());
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
 } // namespace
 
 Result<ChildQuery> ChildQuery::Parse(const std::string& orderBy, const std::string& limitToFirst,
@@ -131,29 +155,32 @@ Json ChildQuery::apply(const Json& value, std::vector<std::string>& keys) const 
         }
         items.push_back(std::move(item));
     }
-    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (orderBy != OrderBy::Key) {
-            int c = Compare(a.sortValue, b.sortValue);
-            if (c != 0) {
-                return c < 0;
-            }
-        }
-        return TreeValue::KeyLess(a.key, b.key);
-    });
-    std::size_t begin = 0;
-    std::size_t end = items.size();
-    if (first && *first < end) {
-        end = *first;
-    }
-    if (last && *last < end) {
-        begin = end - *last;
-    }
+    Select(*this, items);
     Json out = Json::object();
-    for (std::size_t i = begin; i < end; ++i) {
-        keys.push_back(items[i].key);
-        TreeValue::AppendMember(out, items[i].key, *items[i].value);
+    for (const Item& item : items) {
+        keys.push_back(item.key);
+        TreeValue::AppendMember(out, item.key, *item.value);
     }
     return out;
+}
+
+std::vector<std::string> ChildQuery::selectKeys(std::vector<SortItem> sorted) const {
+    struct Item {
+        std::string key;
+        std::optional<Json> sortValue;
+    };
+    std::vector<Item> items;
+    items.reserve(sorted.size());
+    for (auto& [key, value] : sorted) {
+        items.push_back({std::move(key), std::move(value)});
+    }
+    Select(*this, items);
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
+    for (Item& item : items) {
+        keys.push_back(std::move(item.key));
+    }
+    return keys;
 }
 
 } // namespace server

@@ -28,6 +28,12 @@ public:
     // `keys`. A value that is not an object is returned as it is, with no keys.
     Json apply(const Json& value, std::vector<std::string>& keys) const;
 
+    // A store that reads only what a query selects: the keys `apply` keeps, in its order, of
+    // children given by key and by the value this query orders them by (absent when none;
+    // any object stands for every object, which all sort alike).
+    using SortItem = std::pair<std::string, std::optional<Json>>;
+    std::vector<std::string> selectKeys(std::vector<SortItem> items) const;
+
     // The order of values: absent, false, true, numbers, texts, then objects and arrays.
     static int Compare(const std::optional<Json>& a, const std::optional<Json>& b);
 };

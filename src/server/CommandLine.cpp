@@ -4,6 +4,7 @@
 #include "server/Server.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -24,7 +25,8 @@ const char kUsage[] =
     "  poptower-server admin --storage postgres (migrate | check | set-common ... |\n"
     "                  add-email-account ...)\n"
     "PostgreSQL is reached through the standard PG* variables (PGHOST, PGDATABASE, ...),\n"
-    "PGSERVICEFILE and PGPASSFILE.\n";
+    "PGSERVICEFILE and PGPASSFILE; --pg-connections (or POPTOWER_PG_CONNECTIONS) sets the\n"
+    "storage connections of one process, which holds one more for LISTEN.\n";
 
 // The limits a standalone server takes as options, each a whole number (seconds for times).
 using Limit = std::function<void(Server::Options&, std::size_t)>;
@@ -48,6 +50,8 @@ const std::map<std::string, Limit>& Limits() {
         {"max-streams-per-player", [](O& o, std::size_t n) { o.maxStreamsPerPlayer = n; }},
         {"max-anonymous-streams", [](O& o, std::size_t n) { o.maxAnonymousStreams = n; }},
         {"sign-ins-per-minute", [](O& o, std::size_t n) { o.signInsPerMinute = n; }},
+        {"pg-connections", [](O& o, std::size_t n) { o.pgConnections = n; }},
+        {"stream-lease-seconds", [=](O& o, std::size_t n) { o.streamLeaseTtl = seconds(n); }},
     };
     return limits;
 }
@@ -141,13 +145,22 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err,
     // A standalone server serves many players: pools of the machine's size.
     options.ioThreads = 0;
     options.storeThreads = 0;
-    for (const auto& [name, text] : p.limits) {
+    auto limits = p.limits;
+    if (const char* pool = std::getenv("POPTOWER_PG_CONNECTIONS");
+        pool != nullptr && limits.count("pg-connections") == 0) {
+        limits["pg-connections"] = pool; // the option wins over the environment
+    }
+    for (const auto& [name, text] : limits) {
         if (text.empty() || text.size() > 9 ||
             text.find_first_not_of("0123456789") != std::string::npos) {
             err << "poptower-server: --" << name << " takes a whole number\n";
             return 2;
         }
         Limits().at(name)(options, std::stoul(text));
+    }
+    if (options.pgConnections == 0 || options.streamLeaseTtl.count() == 0) {
+        err << "poptower-server: --pg-connections and --stream-lease-seconds take at least 1\n";
+        return 2;
     }
     Server server;
     if (server.Start(options) == 0) {

@@ -148,6 +148,15 @@ Database::Snapshot Database::get(const Path& path) {
     return snapshot;
 }
 
+std::optional<Json> Database::query(const Path& path, const ChildQuery& query) {
+    JsonTree::Rows rows;
+    {
+        std::lock_guard lock(mutex_);
+        rows = tree_->readQueryRows(path, query);
+    }
+    return JsonTree::Assemble(std::move(rows));
+}
+
 bool Database::empty() {
     std::lock_guard lock(mutex_);
     return tree_->empty();

@@ -84,6 +84,9 @@ public:
     void setChildCap(ChildCap cap) { cap_ = cap; }
 
     Snapshot get(const Path& path);
+    // What `path` holds, or of a branch at least the children `query` selects (so apply it to
+    // the answer); nullopt when nothing is there.
+    std::optional<Json> query(const Path& path, const ChildQuery& query);
     bool empty();
 
     // Paths must not overlap (see CheckOverlaps); values are checked by TreeValue::Validate.

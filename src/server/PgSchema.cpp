@@ -42,6 +42,15 @@ CREATE TABLE tree_nodes(
             c.exec("INSERT INTO store_meta(key, value) VALUES('store_id', $1)",
                    {StoreIdentity::NewId()});
         },
+        [](PgConnection& c) {
+            // One row per open event stream of every process, so a player's (or an address's)
+            // stream quota holds across processes. A process renews its rows while it runs:
+            // the rows of one that died expire on their own.
+            c.exec("CREATE TABLE stream_leases(id text PRIMARY KEY, holder text NOT NULL, "
+                   "expires_ms bigint NOT NULL)");
+            c.exec("CREATE INDEX stream_leases_by_holder ON stream_leases(holder, expires_ms)");
+            c.exec("CREATE INDEX stream_leases_by_expiry ON stream_leases(expires_ms)");
+        },
     };
     return steps;
 }

@@ -11,7 +11,7 @@ namespace server {
 class PgSchema {
 public:
     // The schema this build reads and writes.
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     // Brings the schema from whatever version it has up to kVersion, each step in one
     // transaction; the version reached. Refuses a schema newer than this build. Throws PgError.

@@ -27,66 +27,170 @@ void Leaves(const std::string& prefix, const Json& value,
 
 } // namespace
 
-PgTree::PgTree(const std::string& conninfo, std::string database, std::string origin)
-    : database_(std::move(database)), origin_(std::move(origin)) {
-    connection_.open(conninfo);
+PgTree::PgTree(std::shared_ptr<PgPool> pool, std::string database, std::string origin)
+    : pool_(std::move(pool)), database_(std::move(database)), origin_(std::move(origin)) {}
+
+template <class Body> auto PgTree::withConnection(Body&& body) {
+    if (write_) {
+        return body(**write_);
+    }
+    PgPool::Lease lease = pool_->acquire();
+    return body(*lease);
 }
 
-PgResult PgTree::range(const Path& path, const char* columns) {
+PgResult PgTree::range(PgConnection& connection, const Path& path, const char* columns) {
     const std::string key = path.text();
     if (path.isRoot()) {
-        return connection_.exec(std::string("SELECT ") + columns + " FROM tree_nodes WHERE db = $1",
-                                {database_});
+        return connection.exec(std::string("SELECT ") + columns + " FROM tree_nodes WHERE db = $1",
+                               {database_});
     }
-    return connection_.exec(std::string("SELECT ") + columns +
-                                " FROM tree_nodes WHERE db = $1 AND path >= $2 AND path < $3",
-                            {database_, Below(key), AfterBelow(key)});
+    return connection.exec(std::string("SELECT ") + columns +
+                               " FROM tree_nodes WHERE db = $1 AND path >= $2 AND path < $3",
+                           {database_, Below(key), AfterBelow(key)});
 }
 
-TreeRows PgTree::readRows(const Path& path) {
-    if (inWrite_) {
-        return readRowsInSnapshot(path);
+template <class Body> TreeRows PgTree::inSnapshot(Body&& body) {
+    if (write_) {
+        return body(**write_);
     }
-    // The reads below are several statements: one snapshot keeps them consistent. A read is
-    // run again once on a new connection when the old one turns out to be lost.
+    // The reads are several statements: one snapshot keeps them consistent. A read is run
+    // again once on a new connection when the old one turns out to be lost.
+    PgPool::Lease lease = pool_->acquire();
+    PgConnection& connection = *lease;
     for (int attempt = 1;; ++attempt) {
         try {
-            connection_.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-            TreeRows rows = readRowsInSnapshot(path);
-            connection_.exec("COMMIT");
+            connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+            TreeRows rows = body(connection);
+            connection.exec("COMMIT");
             return rows;
         } catch (const StorageError&) {
             try {
-                connection_.exec("ROLLBACK");
+                connection.exec("ROLLBACK");
             } catch (const StorageError&) {
             }
-            if (attempt == 2 || !connection_.broken()) {
+            if (attempt == 2 || !connection.broken()) {
                 throw;
             }
         }
     }
 }
 
-TreeRows PgTree::readRowsInSnapshot(const Path& path) {
+TreeRows PgTree::readRows(const Path& path) {
+    return inSnapshot(
+        [&](PgConnection& connection) { return readRowsInSnapshot(connection, path); });
+}
+
+TreeRows PgTree::readQueryRows(const Path& path, const ChildQuery& query) {
+    if (!query.first && !query.last) {
+        return readRows(path); // every child is answered
+    }
+    return inSnapshot(
+        [&](PgConnection& connection) { return readQueryRowsInSnapshot(connection, path, query); });
+}
+
+TreeRows PgTree::readQueryRowsInSnapshot(PgConnection& connection, const Path& path,
+                                         const ChildQuery& query) {
+    // Every row below `path` splits into its child's key and the rest ("tail"). A child's
+    // value to order by is a leaf on the way down to the ordering path (the child itself, a
+    // level of the path, or its end: an array or scalar there is descended in C++), or, when
+    // rows lie below the path's end, an object.
+    const std::string prefix = path.isRoot() ? std::string() : path.text() + "/";
+    std::vector<std::string> onTheWay{""};
+    std::string walked;
+    if (query.orderBy == ChildQuery::OrderBy::Child) {
+        for (const std::string& segment : query.child.segments()) {
+            walked += (walked.empty() ? "" : "/") + segment;
+            onTheWay.push_back(walked);
+        }
+    }
+    const std::string branchBelow = walked.empty() ? "" : walked + "/";
+    const std::string scope =
+        path.isRoot() ? " WHERE db = $1" : " WHERE db = $1 AND path >= $2 AND path < $3";
+    std::vector<std::optional<std::string>> params{database_};
+    if (!path.isRoot()) {
+        params.emplace_back(Below(path.text()));
+        params.emplace_back(AfterBelow(path.text()));
+    }
+    const std::string rest =
+        "substr(path, char_length($" + std::to_string(params.size() + 1) + ") + 1)";
+    params.emplace_back(prefix);
+    const std::string wayParam = "$" + std::to_string(params.size() + 1);
+    params.emplace_back(PgTextArray(onTheWay));
+    const std::string branchParam = "$" + std::to_string(params.size() + 1);
+    params.emplace_back(branchBelow);
+    PgResult children = connection.exec(
+        "SELECT k, max(tail) FILTER (WHERE tail = ANY(" + wayParam +
+            "::text[])), max(value) FILTER (WHERE tail = ANY(" + wayParam +
+            "::text[])), bool_or(starts_with(tail, " + branchParam +
+            ")) FROM (SELECT split_part(r, '/', 1) AS k, CASE WHEN strpos(r, '/') = 0 THEN '' "
+            "ELSE substr(r, strpos(r, '/') + 1) END AS tail, value FROM (SELECT " +
+            rest + " AS r, value FROM tree_nodes" + scope + ") AS rows) AS parts GROUP BY k",
+        params);
+    const std::size_t limit = query.first ? *query.first : *query.last;
+    if (static_cast<std::size_t>(children.rows()) <= limit) {
+        return readRowsInSnapshot(connection, path); // a leaf, nothing, or every child
+    }
+    std::vector<ChildQuery::SortItem> items;
+    items.reserve(static_cast<std::size_t>(children.rows()));
+    for (int i = 0; i < children.rows(); ++i) {
+        std::optional<Json> sortValue;
+        if (query.orderBy != ChildQuery::OrderBy::Key) {
+            if (!children.isNull(i, 1)) {
+                Json leaf = Json::parse(children.text(i, 2));
+                const std::string tail = children.text(i, 1);
+                const std::size_t depth = tail.empty() ? 0 : Path::Parse(tail).value().depth();
+                const auto& segments = query.child.segments();
+                sortValue =
+                    depth == segments.size()
+                        ? std::optional<Json>(std::move(leaf))
+                        : TreeValue::Descend(
+                              leaf, Path(std::vector<std::string>(
+                                        segments.begin() + static_cast<std::ptrdiff_t>(depth),
+                                        segments.end())));
+            } else if (children.text(i, 3) == "t") {
+                sortValue = Json::object();
+            }
+        }
+        items.emplace_back(children.text(i, 0), std::move(sortValue));
+    }
+    std::vector<std::string> keys = query.selectKeys(std::move(items));
+    params.resize(path.isRoot() ? 2 : 4); // scope and prefix stay
+    const std::string keysParam = "$" + std::to_string(params.size() + 1);
+    params.emplace_back(PgTextArray(keys));
+    PgResult rows =
+        connection.exec("SELECT " + rest + ", value FROM tree_nodes" + scope + " AND split_part(" +
+                            rest + ", '/', 1) = ANY(" + keysParam + "::text[])",
+                        params);
+    TreeRows out;
+    out.below.reserve(static_cast<std::size_t>(rows.rows()));
+    for (int i = 0; i < rows.rows(); ++i) {
+        out.below.emplace_back(rows.text(i, 0), rows.text(i, 1));
+    }
+    return out;
+}
+
+TreeRows PgTree::readRowsInSnapshot(PgConnection& connection, const Path& path) {
     return ReadTreeRows(
         path,
-        [this](const std::string& key) {
-            PgResult leaf = connection_.exec(
+        [&](const std::string& key) {
+            PgResult leaf = connection.exec(
                 "SELECT value FROM tree_nodes WHERE db = $1 AND path = $2", {database_, key});
             return leaf.rows() > 0 ? std::optional<std::string>(leaf.text(0, 0)) : std::nullopt;
         },
-        [this](const Path& below, const TreeRowVisitor& visit) {
-            PgResult rows = range(below, "path, value");
+        [&](const Path& below, const TreeRowVisitor& visit) {
+            PgResult rows = range(connection, below, "path, value");
             for (int i = 0; i < rows.rows() && visit(rows.text(i, 0), rows.text(i, 1)); ++i) {
             }
         });
 }
 
 std::size_t PgTree::countChildren(const Path& path, std::size_t limit) {
-    return CountTreeChildren(path, limit, [this](const Path& below, const TreeRowVisitor& visit) {
-        PgResult rows = range(below, "path");
-        for (int i = 0; i < rows.rows() && visit(rows.text(i, 0), {}); ++i) {
-        }
+    return withConnection([&](PgConnection& connection) {
+        return CountTreeChildren(path, limit, [&](const Path& below, const TreeRowVisitor& visit) {
+            PgResult rows = range(connection, below, "path");
+            for (int i = 0; i < rows.rows() && visit(rows.text(i, 0), {}); ++i) {
+            }
+        });
     });
 }
 
@@ -95,17 +199,23 @@ bool PgTree::holds(const Path& path) {
         return !empty();
     }
     const std::string key = path.text();
-    return connection_
-               .exec("SELECT 1 FROM tree_nodes WHERE db = $1 AND (path = $2 OR (path >= $3 AND "
-                     "path < $4)) LIMIT 1",
-                     {database_, key, Below(key), AfterBelow(key)})
-               .rows() > 0;
+    return withConnection([&](PgConnection& connection) {
+        return connection
+                   .exec("SELECT 1 FROM tree_nodes WHERE db = $1 AND (path = $2 OR (path >= $3 "
+                         "AND path < $4)) LIMIT 1",
+                         {database_, key, Below(key), AfterBelow(key)})
+                   .rows() > 0;
+    });
 }
 
 void PgTree::replace(const Path& path, const std::optional<Json>& value) {
+    if (!write_) {
+        throw StorageError("a tree is written only inside a write transaction");
+    }
+    PgConnection& connection = **write_;
     const std::string key = path.text();
     if (path.isRoot()) {
-        connection_.exec("DELETE FROM tree_nodes WHERE db = $1", {database_});
+        connection.exec("DELETE FROM tree_nodes WHERE db = $1", {database_});
     } else {
         // The leaves above (at most one exists) and the path's own rows.
         std::vector<std::optional<std::string>> params{database_, key, Below(key), AfterBelow(key)};
@@ -118,7 +228,7 @@ void PgTree::replace(const Path& path, const std::optional<Json>& value) {
             params.emplace_back(above.text());
             sql += " OR path = $" + std::to_string(params.size());
         }
-        connection_.exec(sql + ")", params);
+        connection.exec(sql + ")", params);
     }
     if (!value) {
         return;
@@ -136,18 +246,21 @@ void PgTree::replace(const Path& path, const std::optional<Json>& value) {
             sql += (i == start ? "" : ", ") + std::string("($1, $") +
                    std::to_string(params.size() - 1) + ", $" + std::to_string(params.size()) + ")";
         }
-        connection_.exec(sql, params);
+        connection.exec(sql, params);
     }
 }
 
 bool PgTree::empty() {
-    return connection_.exec("SELECT 1 FROM tree_nodes WHERE db = $1 LIMIT 1", {database_}).rows() ==
-           0;
+    return withConnection([&](PgConnection& connection) {
+        return connection.exec("SELECT 1 FROM tree_nodes WHERE db = $1 LIMIT 1", {database_})
+                   .rows() == 0;
+    });
 }
 
 void PgTree::begin() {
-    connection_.exec("BEGIN");
-    inWrite_ = true;
+    PgPool::Lease lease = pool_->acquire();
+    lease->exec("BEGIN");
+    write_.emplace(std::move(lease));
 }
 
 void PgTree::lock(const std::vector<WriteLock>& locks) {
@@ -164,17 +277,25 @@ void PgTree::lock(const std::vector<WriteLock>& locks) {
                (lock.exclusive ? "pg_advisory_xact_lock" : "pg_advisory_xact_lock_shared") +
                "(hashtextextended($" + std::to_string(params.size()) + ", 0))";
     }
-    connection_.exec(sql, params);
+    withConnection([&](PgConnection& connection) { connection.exec(sql, params); });
 }
 
 void PgTree::commit() {
-    inWrite_ = false;
-    connection_.exec("COMMIT");
+    // The connection goes back to the pool whatever COMMIT answers (a failed one rolled back).
+    std::optional<PgPool::Lease> lease = std::move(write_);
+    write_.reset();
+    if (!lease) {
+        throw StorageError("COMMIT without a write transaction");
+    }
+    (*lease)->exec("COMMIT");
 }
 
 void PgTree::rollback() {
-    inWrite_ = false;
-    connection_.exec("ROLLBACK");
+    std::optional<PgPool::Lease> lease = std::move(write_);
+    write_.reset();
+    if (lease) {
+        (*lease)->exec("ROLLBACK");
+    }
 }
 
 std::string PgTree::Payload(const std::string& origin, const std::string& database,
@@ -204,8 +325,10 @@ std::string PgTree::Payload(const std::string& origin, const std::string& databa
 }
 
 void PgTree::announce(const std::vector<Path>& written) {
-    connection_.exec("SELECT pg_notify($1, $2)",
-                     {std::string(kChannel), Payload(origin_, database_, written)});
+    withConnection([&](PgConnection& connection) {
+        connection.exec("SELECT pg_notify($1, $2)",
+                        {std::string(kChannel), Payload(origin_, database_, written)});
+    });
 }
 
 } // namespace server

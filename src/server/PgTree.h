@@ -1,8 +1,10 @@
 #pragma once
+#include "server/PgPool.h"
 #include "server/Postgres.h"
 #include "server/TreeStore.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -25,11 +27,17 @@ public:
     static constexpr std::size_t kMaxPayload = 7900;
     static constexpr const char* kChannel = "poptower_tree";
 
-    // `origin` names this process in its notifications, so its own listener skips them.
-    // Throws PgError when the connection fails.
-    PgTree(const std::string& conninfo, std::string database, std::string origin);
+    // `origin` names this process in its notifications, so its own listener skips them. A
+    // connection of `pool` is held for each read and for the whole of each write.
+    PgTree(std::shared_ptr<PgPool> pool, std::string database, std::string origin);
+    // A tree with one connection of its own (the administrator's command). Throws PgError.
+    PgTree(const std::string& conninfo, std::string database, std::string origin)
+        : PgTree(std::make_shared<PgPool>(conninfo, 1), std::move(database), std::move(origin)) {}
 
     TreeRows readRows(const Path& path) override;
+    // With a limit, the database picks out each child's value to order by, and only the
+    // selected children's rows travel.
+    TreeRows readQueryRows(const Path& path, const ChildQuery& query) override;
     std::size_t countChildren(const Path& path, std::size_t limit) override;
     bool holds(const Path& path) override;
     void replace(const Path& path, const std::optional<Json>& value) override;
@@ -45,14 +53,20 @@ public:
                                const std::vector<Path>& written);
 
 private:
-    TreeRows readRowsInSnapshot(const Path& path);
+    TreeRows readRowsInSnapshot(PgConnection& connection, const Path& path);
+    TreeRows readQueryRowsInSnapshot(PgConnection& connection, const Path& path,
+                                     const ChildQuery& query);
+    // Runs `body` in one read-only snapshot (on the write's connection inside a write).
+    template <class Body> TreeRows inSnapshot(Body&& body);
     // The rows below `path` (every row at the root); `columns` is one of this file's lists.
-    PgResult range(const Path& path, const char* columns);
+    PgResult range(PgConnection& connection, const Path& path, const char* columns);
+    // Runs `body` on the write's connection, or on one lent for the call outside a write.
+    template <class Body> auto withConnection(Body&& body);
 
-    PgConnection connection_;
+    std::shared_ptr<PgPool> pool_;
+    std::optional<PgPool::Lease> write_; // held from begin() to commit() or rollback()
     const std::string database_;
     const std::string origin_;
-    bool inWrite_ = false;
 };
 
 } // namespace server

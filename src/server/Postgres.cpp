@@ -22,6 +22,21 @@ std::string Trimmed(const char* message) {
 
 } // namespace
 
+std::string PgTextArray(const std::vector<std::string>& items) {
+    std::string out = "{";
+    for (const std::string& item : items) {
+        out += out.size() > 1 ? ",\"" : "\"";
+        for (char c : item) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
 void PgResult::Free(pg_result* result) {
     PQclear(result);
 }

@@ -24,6 +24,9 @@ struct PgConflict : StorageConflict {
     using StorageConflict::StorageConflict;
 };
 
+// A text[] parameter in PostgreSQL's array text form.
+std::string PgTextArray(const std::vector<std::string>& items);
+
 // The rows of one statement; texts by 0-based row and column.
 class PgResult {
 public:
@@ -55,6 +58,8 @@ public:
     // The connection to the server is lost (the next statement outside a transaction makes it
     // again).
     bool broken() const;
+    // A transaction of ours is open on the server.
+    bool inTransaction() const { return inTransaction_; }
     void close();
 
     // Runs one statement; `params` are bound as $1, $2, ... A connection that broke is made

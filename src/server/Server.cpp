@@ -116,6 +116,8 @@ int Server::Start(const Options& options) {
     settings.seedVersion = options.seedVersion;
     settings.postgres = options.postgres;
     settings.trustedProxies = options.trustedProxies;
+    settings.pgConnections = options.pgConnections;
+    settings.streamLeaseTtl = options.streamLeaseTtl;
     settings.auth.accessLifetime = options.accessTokenLifetime;
     settings.auth.refreshLifetime = options.refreshTokenLifetime;
     if (options.clock) {

@@ -50,7 +50,8 @@ public:
         std::chrono::milliseconds idleTimeout{5000};
         std::size_t maxConnections = 10000;
 
-        // Event streams: in all, per signed-in player, without a token (Common only).
+        // Event streams: in all, per signed-in player, without a token per client address
+        // (Common only).
         std::size_t maxStreams = 10000;
         std::size_t maxStreamsPerPlayer = 64;
         std::size_t maxAnonymousStreams = 32;
@@ -66,6 +67,10 @@ public:
         std::optional<std::string> postgres;
         // Peers whose X-Forwarded-For names the client (the proxy in front of the processes).
         std::vector<std::string> trustedProxies;
+        // PostgreSQL only: storage connections of this process (one LISTEN connection comes on
+        // top), and how long the stream places of a process that died stay taken.
+        std::size_t pgConnections = 5;
+        std::chrono::milliseconds streamLeaseTtl{30000};
 
         // The value "aosVer" that an empty Common database is seeded with.
         std::string seedVersion = POPTOWER_VERSION;

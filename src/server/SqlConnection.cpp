@@ -1,5 +1,6 @@
 #include "server/SqlConnection.h"
 
+#include "server/PgPool.h"
 #include "server/Postgres.h"
 #include "server/Sqlite.h"
 
@@ -64,10 +65,12 @@ std::string PgPlaceholders(std::string_view sql) {
     return out;
 }
 
+class PgSql;
+
 // Runs on the first step() with the values bound so far, so reusing it costs no preparing.
 class PgSqlStatement : public SqlStatement {
 public:
-    PgSqlStatement(PgConnection& connection, std::string_view sql)
+    PgSqlStatement(PgSql& connection, std::string_view sql)
         : connection_(connection), sql_(PgPlaceholders(sql)) {}
     SqlStatement& bind(int index, std::string_view text) override {
         slot(index) = std::string(text);
@@ -89,18 +92,8 @@ public:
         slot(index) = std::to_string(value);
         return *this;
     }
-    bool step() override {
-        if (!result_) {
-            result_.emplace(connection_.exec(sql_, params_));
-            row_ = -1;
-        }
-        return ++row_ < result_->rows();
-    }
-    int run() override {
-        int changed = connection_.exec(sql_, params_).changes();
-        reset();
-        return changed;
-    }
+    bool step() override;
+    int run() override;
     void reset() override { result_.reset(); }
     std::string text(int column) const override { return result_->text(row_, column); }
     std::int64_t integer(int column) const override {
@@ -115,27 +108,65 @@ private:
         return params_[static_cast<std::size_t>(index - 1)];
     }
 
-    PgConnection& connection_;
+    PgSql& connection_;
     const std::string sql_;
     std::vector<std::optional<std::string>> params_;
     std::optional<PgResult> result_;
     int row_ = -1;
 };
 
+// Statements borrow a pooled connection for each run; a transaction keeps one from begin() to
+// commit() or rollback(). A result is read after its connection went back.
 class PgSql : public SqlConnection {
 public:
-    explicit PgSql(const std::string& conninfo) { connection_.open(conninfo); }
+    explicit PgSql(std::shared_ptr<PgPool> pool) : pool_(std::move(pool)) {}
     std::unique_ptr<SqlStatement> prepare(std::string_view sql) override {
-        return std::make_unique<PgSqlStatement>(connection_, sql);
+        return std::make_unique<PgSqlStatement>(*this, sql);
     }
-    void begin() override { connection_.exec("BEGIN"); }
-    void commit() override { connection_.exec("COMMIT"); }
-    void rollback() override { connection_.exec("ROLLBACK"); }
-    void script(std::string_view sql) override { connection_.exec(sql); }
+    void begin() override {
+        PgPool::Lease lease = pool_->acquire();
+        lease->exec("BEGIN");
+        transaction_.emplace(std::move(lease));
+    }
+    void commit() override { end("COMMIT"); }
+    void rollback() override { end("ROLLBACK"); }
+    void script(std::string_view sql) override { exec(sql, {}); }
+
+    PgResult exec(std::string_view sql, const std::vector<std::optional<std::string>>& params) {
+        if (transaction_) {
+            return (*transaction_)->exec(sql, params);
+        }
+        PgPool::Lease lease = pool_->acquire();
+        return lease->exec(sql, params);
+    }
 
 private:
-    PgConnection connection_;
+    void end(std::string_view sql) {
+        std::optional<PgPool::Lease> lease = std::move(transaction_);
+        transaction_.reset();
+        if (!lease) {
+            throw StorageError(std::string(sql) + " without a transaction");
+        }
+        (*lease)->exec(sql);
+    }
+
+    std::shared_ptr<PgPool> pool_;
+    std::optional<PgPool::Lease> transaction_;
 };
+
+bool PgSqlStatement::step() {
+    if (!result_) {
+        result_.emplace(connection_.exec(sql_, params_));
+        row_ = -1;
+    }
+    return ++row_ < result_->rows();
+}
+
+int PgSqlStatement::run() {
+    int changed = connection_.exec(sql_, params_).changes();
+    reset();
+    return changed;
+}
 
 } // namespace
 
@@ -143,8 +174,12 @@ std::unique_ptr<SqlConnection> SqlConnection::OpenSqlite(const std::filesystem::
     return std::make_unique<SqliteSql>(file);
 }
 
+std::unique_ptr<SqlConnection> SqlConnection::OpenPostgres(std::shared_ptr<PgPool> pool) {
+    return std::make_unique<PgSql>(std::move(pool));
+}
+
 std::unique_ptr<SqlConnection> SqlConnection::OpenPostgres(const std::string& conninfo) {
-    return std::make_unique<PgSql>(conninfo);
+    return OpenPostgres(std::make_shared<PgPool>(conninfo, 1));
 }
 
 } // namespace server

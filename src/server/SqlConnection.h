@@ -9,6 +9,8 @@
 
 namespace server {
 
+class PgPool;
+
 // A prepared statement of either engine: values bound by 1-based index (`?1` in the SQL
 // text), rows read by 0-based column. The statement texts are the server's own constants,
 // written in the SQL both engines speak; outside values only ever travel as bound values.
@@ -43,7 +45,10 @@ public:
 
     // A SQLite file (the tables are made by their owner).
     static std::unique_ptr<SqlConnection> OpenSqlite(const std::filesystem::path& file);
-    // A PostgreSQL database (the tables are made by `admin migrate`).
+    // A PostgreSQL database through the process's pool (the tables are made by `admin
+    // migrate`).
+    static std::unique_ptr<SqlConnection> OpenPostgres(std::shared_ptr<PgPool> pool);
+    // One with a connection of its own (the administrator's command).
     static std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo);
 
     // Runs statements that take no values (the embedded store sets its tables up so).

@@ -1,4 +1,5 @@
 #pragma once
+#include "server/ChildQuery.h"
 #include "server/Path.h"
 #include "server/TreeValue.h"
 
@@ -40,6 +41,12 @@ public:
 
     // Reads see one committed state, also when the engine lets other writers in between calls.
     virtual TreeRows readRows(const Path& path) = 0;
+    // What a query of the children of `path` needs, in one committed state: at least the rows
+    // of the children it selects (ChildQuery::apply orders and cuts them), or all of readRows.
+    virtual TreeRows readQueryRows(const Path& path, const ChildQuery& query) {
+        (void)query;
+        return readRows(path);
+    }
     // The children of the branch at `path`, counted up to `limit` + 1.
     virtual std::size_t countChildren(const Path& path, std::size_t limit) = 0;
     // Something is stored at or below `path`.

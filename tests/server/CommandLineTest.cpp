@@ -68,12 +68,17 @@ TEST(CommandLineTest, RefusesBadInput) {
     struct Case {
         std::vector<std::string> args;
         std::string input;
+        std::string says; // in the error, when given
     };
     const Case cases[] = {
         {{"--port", "1"}, ""},
         {{"--data", data, "--port", "70000"}, ""},
         {{"--data", data, "--bogus"}, ""},
         {{"--data", data, "--tz", "Nowhere/Special"}, ""},
+        {{"--data", data, "--storage", "postgres", "--pg-connections", "0"}, "", "at least 1"},
+        {{"--data", data, "--storage", "postgres", "--stream-lease-seconds", "0"},
+         "",
+         "at least 1"},
         {{"admin", "--data", data, "set-common", "{not json"}, ""},
         {{"admin", "--data", data, "set-common", "[1, 2]"}, ""},
         {{"admin", "--data", data, "set-common", R"({"a.b": 1})"}, ""},
@@ -85,6 +90,7 @@ TEST(CommandLineTest, RefusesBadInput) {
         Outcome run = Command(c.args, c.input, [](int) { ADD_FAILURE() << "served"; });
         EXPECT_NE(run.status, 0) << c.args.back();
         EXPECT_FALSE(run.err.empty()) << c.args.back();
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
 }
 

@@ -158,6 +158,25 @@ TEST(ConnectionTest, StreamsAreCountedPerPlayerAndWithoutSignIn) {
     EXPECT_EQ(again->status(), 200);
 }
 
+TEST(ConnectionTest, StreamsWithoutATokenAreCountedByTheAddressTheProxyNames) {
+    Harness h([](server::Server::Options& o) {
+        o.maxAnonymousStreams = 1;
+        o.trustedProxies = {"127.0.0.1"};
+    });
+    auto open = [&](const std::string& from) {
+        auto stream = std::make_unique<StreamReader>(h.port, "common", "", "",
+                                                     httplib::Headers{{"X-Forwarded-For", from}});
+        stream->next(2s);
+        return stream;
+    };
+    auto first = open("198.51.100.1");
+    EXPECT_EQ(first->status(), 200);
+    auto same = open("198.51.100.1");
+    EXPECT_TRUE(same->waitEnded());
+    EXPECT_EQ(same->status(), 503);
+    EXPECT_EQ(open("198.51.100.2")->status(), 200) << "another client behind the same proxy";
+}
+
 TEST(ConnectionTest, ALongWriteHoldsOnlyItsOwnDatabase) {
     Harness h;
     Player me = h.signInAnonymously();

@@ -235,11 +235,13 @@ private:
 // Reads one event stream on its own thread and hands out the value events in order.
 class StreamReader {
 public:
-    StreamReader(int port, std::string db, std::string path, std::string token)
+    StreamReader(int port, std::string db, std::string path, std::string token,
+                 httplib::Headers extra = {})
         : client_("127.0.0.1", port) {
         SetTimeouts(client_);
-        thread_ = std::thread([this, db, path, token] {
+        thread_ = std::thread([this, db, path, token, extra] {
             httplib::Headers headers = AuthHeaders(token);
+            headers.insert(extra.begin(), extra.end());
             std::string target = "/db/" + db + "/listen";
             auto result = client_.Get(
                 target, httplib::Params{{"path", path}}, headers,

@@ -250,3 +250,66 @@ TEST_P(StorageTest, WideValuesAndTheChildCapCountEveryChild) {
 }
 
 } // namespace
+
+TEST_P(StorageTest, ALimitedChildQueryAnswersAsTheWholeBranchWould) {
+    // Children whose values to order by cover every kind: absent, false, true, numbers (exact
+    // integers near the limits, fractions), texts (escapes and beyond ASCII), objects, arrays
+    // read by index, and children that are leaves themselves. Several tie, so keys break ties.
+    write("b", Json::parse(R"({
+        "k01": {"s": {"v": 3}, "n": "x"},
+        "k02": {"s": {"v": -9223372036854775807}},
+        "k03": {"s": {"v": 18446744073709551615}},
+        "k04": {"s": {"v": 2.5}},
+        "k05": {"s": {"v": "a\"b"}},
+        "k06": {"s": {"v": "ab"}},
+        "k07": {"s": {"v": "é"}},
+        "k08": {"s": {"v": {"deep": 1}}},
+        "k09": {"s": {"v": false}},
+        "k10": {"s": {"v": true}},
+        "k11": {"s": 7},
+        "k12": {"s": [10, {"v": 1}]},
+        "k13": 5,
+        "k14": [1, 2],
+        "k15": {"s": {"v": 3}},
+        "k16": {"other": 1},
+        "10": {"s": {"v": 3}},
+        "9": {"s": {"v": true}},
+        "a-b": {"s": {"v": 2.5}},
+        "a": {"s": {"v": "é"}}
+    })"));
+    struct Case {
+        const char* orderBy;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"$key", "3", ""}, {"$key", "", "4"},    {"$value", "5", ""}, {"$value", "", "5"},
+        {"s/v", "1", ""},  {"s/v", "7", ""},     {"s/v", "", "6"},    {"s/v", "19", ""},
+        {"s", "4", ""},    {"s", "", "3"},       {"s/1/v", "2", ""},  {"s/0", "", "2"},
+        {"n", "", "1"},    {"missing", "2", ""}, {"s/v", "1000", ""}, {"$key", "", ""},
+    };
+    const Json whole = read("b");
+    for (const Case& c : cases) {
+        auto query = server::ChildQuery::Parse(c.orderBy, c.first, c.last);
+        ASSERT_TRUE(query) << c.orderBy;
+        std::vector<std::string> expectedKeys;
+        const Json expected = query->apply(whole, expectedKeys);
+        auto got = db.query(P("b"), query.value());
+        ASSERT_TRUE(got) << c.orderBy;
+        std::vector<std::string> keys;
+        EXPECT_EQ(query->apply(*got, keys), expected) << c.orderBy << " " << c.first << c.last;
+        EXPECT_EQ(keys, expectedKeys) << c.orderBy << " " << c.first << c.last;
+    }
+    // Not a branch: the value as it is, or nothing.
+    auto query = server::ChildQuery::Parse("$key", "1", "").value();
+    write("leaf", 4);
+    EXPECT_EQ(db.query(P("leaf"), query), Json(4));
+    EXPECT_EQ(db.query(P("b/k14/0"), query), Json(1));
+    EXPECT_FALSE(db.query(P("nothing"), query));
+    // At the root too.
+    auto atRoot = db.query(Path(), query);
+    ASSERT_TRUE(atRoot);
+    std::vector<std::string> rootKeys;
+    query.apply(*atRoot, rootKeys);
+    EXPECT_EQ(rootKeys, std::vector<std::string>{"b"});
+}

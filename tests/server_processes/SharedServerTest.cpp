@@ -4,6 +4,8 @@
 #include "PgSupport.h"
 #include "ServerHarness.h"
 #include "server/Admin.h"
+#include "server/Database.h"
+#include "server/PgTree.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +115,13 @@ protected:
         return out;
     }
 
-    Process& start(std::vector<std::string> extra = {}) {
-        auto child = std::make_unique<apptest::Child>(launch(std::move(extra)), dir.path());
+    Process& start(std::vector<std::string> extra = {},
+                   const std::map<std::string, std::string>& env = {}) {
+        apptest::Launch how = launch(std::move(extra));
+        for (const auto& [key, value] : env) {
+            how.env[key] = value;
+        }
+        auto child = std::make_unique<apptest::Child>(how, dir.path());
         std::string line = child->WaitForOutput("listening on ", 30s);
         std::smatch match;
         EXPECT_TRUE(std::regex_search(line, match, std::regex(":([0-9]+)"))) << line;
@@ -258,13 +265,14 @@ TEST_F(SharedServerTest, KillingAProcessDuringWritesLosesNoAcknowledgedWrite) {
 }
 
 TEST_F(SharedServerTest, AServerRefusesADatabaseAtAnotherSchemaVersion) {
+    const std::string newer = std::to_string(server::PgSchema::kVersion + 1);
     server::PgConnection connection;
     connection.open(conninfo);
-    connection.exec("INSERT INTO schema_version(version) VALUES(2)");
+    connection.exec("INSERT INTO schema_version(version) VALUES($1)", {newer});
     auto refused = apptest::Run(launch({}), dir.path());
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("schema is version 2"), std::string::npos) << refused.err;
-    connection.exec("DELETE FROM schema_version WHERE version = 2");
+    EXPECT_NE(refused.err.find("schema is version " + newer), std::string::npos) << refused.err;
+    connection.exec("DELETE FROM schema_version WHERE version = $1", {newer});
     EXPECT_GT(start().port, 0); // the same database at its version serves again
 }
 
@@ -321,6 +329,187 @@ TEST_F(SharedServerTest, AWriteOnOneProcessReachesAListenerThroughTheDeployedNgi
         ASSERT_TRUE(event) << "no event through nginx for " << value;
         EXPECT_EQ((*event)["value"], value);
     }
+}
+
+// Runs `body(client)` on `clients` threads at once; the sum of what they returned.
+int OnThreads(int clients, const std::function<int(int client)>& body) {
+    std::atomic<int> sum{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] { sum += body(c); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    return sum;
+}
+
+TEST_F(SharedServerTest, ClientsOnTwoProcessesSettingOneAbsentPathOverItsTagMakeOneWinner) {
+    Process& a = start();
+    Process& b = start();
+    auto player = a.signIn();
+    const std::string claims = "users/" + player.uid + "/claims/";
+    Reply none = a.get("/db/user", player.token, {{"path", claims + "none"}});
+    ASSERT_EQ(none.status, 200) << none.text;
+    const Json absent = none.body["tag"];
+    constexpr int kPaths = 30;
+    const int wins = OnThreads(6, [&](int client) {
+        const Process& via = client % 2 == 0 ? a : b;
+        int won = 0;
+        for (int i = 0; i < kPaths; ++i) {
+            Reply set = via.post("/db/user/set",
+                                 Json{{"path", claims + "c" + std::to_string(i)},
+                                      {"value", client},
+                                      {"ifTag", absent}},
+                                 player.token);
+            if (set.status == 200) {
+                ++won;
+            } else if (set.status != 409) {
+                ADD_FAILURE() << set.status << " " << set.text;
+            }
+        }
+        return won;
+    });
+    // A second winner would have written over the first one's value unseen: the tally shows it.
+    EXPECT_EQ(wins, kPaths);
+    Reply all = b.get("/db/user", player.token, {{"path", "users/" + player.uid + "/claims"}});
+    EXPECT_EQ(all.body["value"].size(), static_cast<std::size_t>(kPaths));
+}
+
+TEST_F(SharedServerTest, PlayersOnTwoProcessesJoiningBoardsOf99MakeEachBoardFull) {
+    constexpr int kBoards = 6;
+    auto board = [](int b) { return "countryRanking/K" + std::string(1, char('A' + b)); };
+    {
+        std::vector<server::Database::Update> seed;
+        for (int b = 0; b < kBoards; ++b) {
+            Json entries = Json::object();
+            for (int e = 0; e < 99; ++e) {
+                entries["seed" + std::to_string(e)] =
+                    Json{{"name", "s" + std::to_string(e)}, {"best", 100 + e}};
+            }
+            seed.emplace_back(server::Path::Parse(board(b)).value(), entries);
+        }
+        server::Database ranking("ranking");
+        ranking.open(std::make_unique<server::PgTree>(conninfo, "ranking", "seed"));
+        ASSERT_FALSE(ranking.update(seed));
+    }
+    Process& a = start();
+    Process& b = start();
+    std::vector<servertest::Player> players;
+    for (int p = 0; p < 6; ++p) {
+        players.push_back((p % 2 == 0 ? a : b).signIn());
+    }
+    const int joined = OnThreads(6, [&](int client) {
+        const Process& via = client % 2 == 0 ? a : b;
+        const auto& me = players[static_cast<std::size_t>(client)];
+        int mine = 0;
+        for (int i = 0; i < kBoards; ++i) {
+            Reply wrote =
+                via.post("/db/ranking/update",
+                         Json{{"updates",
+                               {{board(i) + "/" + me.uid,
+                                 Json{{"name", "p" + std::to_string(client)}, {"best", 1}}}}}},
+                         me.token);
+            if (wrote.status == 200) {
+                ++mine;
+            } else if (wrote.status != 403) {
+                ADD_FAILURE() << wrote.status << " " << wrote.text;
+            }
+        }
+        return mine;
+    });
+    EXPECT_EQ(joined, kBoards);
+    for (int i = 0; i < kBoards; ++i) {
+        Reply read = a.get("/db/ranking", players[0].token, {{"path", board(i)}});
+        EXPECT_EQ(read.body["value"].size(), 100u) << board(i);
+    }
+}
+
+TEST_F(SharedServerTest, StreamQuotasCountEveryProcessAndAKilledProcessFreesItsPlaces) {
+    const std::vector<std::string> limits{
+        "--max-streams-per-player", "2",         "--max-anonymous-streams", "1",
+        "--trusted-proxy",          "127.0.0.1", "--stream-lease-seconds",  "2"};
+    Process& a = start(limits);
+    Process& b = start(limits);
+    auto player = a.signIn();
+    const std::string mine = "users/" + player.uid;
+    using Streams = std::vector<std::unique_ptr<StreamReader>>;
+    auto open = [&](const Process& via, const std::string& token, const std::string& from = {}) {
+        httplib::Headers extra;
+        if (!from.empty()) {
+            extra.emplace("X-Forwarded-For", from);
+        }
+        auto stream = std::make_unique<StreamReader>(via.port, token.empty() ? "common" : "user",
+                                                     token.empty() ? "" : mine, token, extra);
+        stream->next(5s);
+        return stream;
+    };
+    // Opens on `via` until it has `count` streams open there, or the deadline passes.
+    auto openUntil = [&](Streams& held, const Process& via, std::size_t count,
+                         const std::string& token, const std::string& from = {}) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (held.size() < count && std::chrono::steady_clock::now() < deadline) {
+            auto stream = open(via, token, from);
+            if (stream->status() == 200) {
+                held.push_back(std::move(stream));
+            } else {
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        return held.size() == count;
+    };
+
+    Streams onA, onB;
+    onA.push_back(open(a, player.token));
+    onB.push_back(open(b, player.token));
+    ASSERT_EQ(onA[0]->status(), 200);
+    ASSERT_EQ(onB[0]->status(), 200);
+    EXPECT_EQ(open(a, player.token)->status(), 503) << "the player's quota is per process";
+    EXPECT_EQ(open(b, player.token)->status(), 503);
+    // A place given back on one process is free on the other.
+    onB.clear();
+    EXPECT_TRUE(openUntil(onA, a, 2, player.token));
+
+    // Without a token the proxy's client address counts, on every process.
+    Streams far, near;
+    far.push_back(open(a, "", "203.0.113.7"));
+    ASSERT_EQ(far[0]->status(), 200);
+    EXPECT_EQ(open(b, "", "203.0.113.7")->status(), 503);
+    near.push_back(open(b, "", "203.0.113.8"));
+    EXPECT_EQ(near[0]->status(), 200);
+
+    // The places of a process that dies free up once its leases run out.
+    a.child->Kill();
+    EXPECT_TRUE(openUntil(onB, b, 2, player.token)) << "the killed process's places stayed taken";
+    Streams again;
+    EXPECT_TRUE(openUntil(again, b, 1, "", "203.0.113.7"));
+}
+
+TEST_F(SharedServerTest, AProcessKeepsToItsConnectionBudgetUnderLoad) {
+    // Two storage connections and the LISTEN one, though eight clients write at once.
+    Process& a = start({}, {{"POPTOWER_PG_CONNECTIONS", "2"}});
+    auto player = a.signIn();
+    StreamReader stream(a.port, "user", "users/" + player.uid, player.token);
+    ASSERT_TRUE(stream.next());
+    const int written = OnThreads(8, [&](int client) {
+        int ok = 0;
+        for (int i = 0; i < 20; ++i) {
+            const std::string path =
+                "users/" + player.uid + "/c" + std::to_string(client) + "/n" + std::to_string(i);
+            ok += a.post("/db/user/update", Json{{"updates", {{path, i}}}}, player.token).status ==
+                  200;
+            ok +=
+                a.get("/db/ranking", player.token, {{"path", "ranking"}}).status == 200 ? 0 : -100;
+        }
+        return ok;
+    });
+    EXPECT_EQ(written, 8 * 20);
+    server::PgConnection admin;
+    admin.open(conninfo);
+    server::PgResult count = admin.exec(
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+        {database});
+    EXPECT_LE(std::stoi(count.text(0, 0)), 3);
 }
 
 } // namespace
