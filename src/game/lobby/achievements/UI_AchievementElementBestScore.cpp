@@ -122,8 +122,7 @@ engine::Transform* UI_AchievementElementBestScore::Init(const C_AchievementDataB
                     image->gameObject()->SetActive(false);
             if (engine::Image* image = itemImage[i].get()) {
                 image->gameObject()->SetActive(true);
-                image->sprite = sprite;
-                image->SetNativeSize();
+                image->sprite = sprite; // kept in its box: at native size it covers the button
             }
         }
         for (const auto* text :

@@ -2,8 +2,10 @@
 // the opening scroll, and the claims in order.
 #include "game/lobby/achievements/AchievementScene.h"
 
+#include <algorithm>
 #include <tuple>
 
+#include "engine/render/SpriteCatalog.h"
 #include "engine/ui/Canvas.h"
 #include "game/player/saves/AddictionalInGameItemData.h"
 
@@ -140,9 +142,13 @@ TEST(BestScoreStripTest, StatesGaugesMarkerAndFocusFollowTheBestAndTheLastClaim)
 TEST(BestScoreStripTest, RewardIconsAndAmountsByType) {
     AchievementScene s = Strip(0, 0);
     const S_ResourceTable& table = *S_ResourceTable::Instance();
+    // The art's item pictures are larger than the reward button.
+    engine::SpriteCatalog::Current().Register(table.InGameItemPicture(ItemType::Destroy1Block),
+                                              {{160, 160}, {}, 100});
     UI_AchievementElementBestScore* coin = Milestone(s, 5000);
     UI_AchievementElementBestScore* gem = Milestone(s, 35000);
     UI_AchievementElementBestScore* item = Milestone(s, 20000);
+    item->Init(item->achievementData, false, 10000); // drawn again with the art's size known
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(coin->assetImage[i]->sprite, table.coinSprite);
         EXPECT_FALSE(coin->itemImage[i]->gameObject()->activeSelf());
@@ -150,6 +156,8 @@ TEST(BestScoreStripTest, RewardIconsAndAmountsByType) {
         EXPECT_FALSE(item->assetImage[i]->gameObject()->activeSelf());
         EXPECT_TRUE(item->itemImage[i]->gameObject()->activeSelf());
         EXPECT_EQ(item->itemImage[i]->sprite, table.InGameItemPicture(ItemType::Destroy1Block));
+        const engine::Vector2 size = item->itemImage[i]->rectTransform()->sizeDelta();
+        EXPECT_LE(std::max(size.x, size.y), 60.0f) << "the item's picture covers its button";
     }
     EXPECT_EQ(coin->rewardYetAmountText->text, "1000");
     EXPECT_EQ(gem->rewardButtonAmountText->text, "10");
