@@ -4,17 +4,27 @@
 #include "game/lobby/popups/SettingRows.h"
 #include "game/lobby/popups/UI_PopUp_LobbySetting.h"
 
+#include <string>
+
 namespace {
 
-constexpr engine::Vector2 kCard{900, 1560};
+// Long words ("English", "Instagram") fit their buttons at a smaller size than the kit's.
+engine::Button* SmallLabel(engine::Button* button) {
+    if (auto* label = button->GetComponentInChildren<engine::Text>(true))
+        label->fontSize = 34;
+    return button;
+}
 
-// A language button: its label in its own language whatever the game's is, and the green
-// plate only for the language in use.
+constexpr engine::Vector2 kCard{900, 1420};
+
+// A language button: its label in its own language whatever the game's is (its word reads the
+// same in every column of the sheet), and the green plate only for the language in use.
 UI_ImageChanger* AddLanguageButton(engine::RectTransform* panel, UI_PopUp_LobbySetting* popUp,
-                                   const char* name, const char* label, float x,
+                                   const char* name, const std::string& label, float x,
                                    void (UI_PopUp_LobbySetting::*click)()) {
     engine::Button* button =
         ui_build::AddButton(panel, name, "Button_Gray", {190, 110}, {x, 690}, label);
+    SmallLabel(button);
     auto* changer = button->gameObject()->AddComponent<UI_ImageChanger>();
     changer->targetImage = button->gameObject()->GetComponent<engine::Image>();
     changer->activeSprite = "Button_Green";
@@ -35,20 +45,23 @@ UI_PopUp_LobbySetting* UI_PopUp_LobbySetting::Create(engine::Transform* parent) 
 
     ui_build::Bold(ui_build::Label(panel->transform(), "LanguageCaption", Translate::Text("언어"),
                                    46, {800, 70}, {0, 800 - kCard.y / 2}));
-    popUp->koImageChanger = AddLanguageButton(panel, popUp, "KoButton", "한국어", -315,
-                                              &UI_PopUp_LobbySetting::ClickChangeKorean);
-    popUp->enImageChanger = AddLanguageButton(panel, popUp, "EnButton", "English", -105,
-                                              &UI_PopUp_LobbySetting::ClickChangeEnglish);
-    popUp->jpImageChanger = AddLanguageButton(panel, popUp, "JpButton", "日本語", 105,
-                                              &UI_PopUp_LobbySetting::ClickChangeJapanese);
-    popUp->cnImageChanger = AddLanguageButton(panel, popUp, "CnButton", "中文", 315,
-                                              &UI_PopUp_LobbySetting::ClickChangeChinese);
+    popUp->koImageChanger =
+        AddLanguageButton(panel, popUp, "KoButton", Translate::Text("언어한국어"), -315,
+                          &UI_PopUp_LobbySetting::ClickChangeKorean);
+    popUp->enImageChanger = AddLanguageButton(panel, popUp, "EnButton", Translate::Text("언어영어"),
+                                              -105, &UI_PopUp_LobbySetting::ClickChangeEnglish);
+    popUp->jpImageChanger =
+        AddLanguageButton(panel, popUp, "JpButton", Translate::Text("언어일본어"), 105,
+                          &UI_PopUp_LobbySetting::ClickChangeJapanese);
+    popUp->cnImageChanger =
+        AddLanguageButton(panel, popUp, "CnButton", Translate::Text("언어중국어"), 315,
+                          &UI_PopUp_LobbySetting::ClickChangeChinese);
 
     // The uid on a row plate: a tap copies it.
     engine::Button* uid = ui_build::PlateButton(panel->transform(), "UidButton", "Panel_Row",
                                                 {800, 110}, {0, 540}, {0.5f, 0});
     popUp->uidText =
-        ui_build::Label(uid->transform(), "UidText", "UID : ", 36, {700, 90}, {-30, 0});
+        ui_build::Label(uid->transform(), "UidText", "UID : ", 28, {720, 90}, {-30, 0});
     ui_build::Picture(uid->transform(), "Glyph", "Glyph_List", {60, 60}, {350, 0},
                       ui_build::kTextColor);
     ui_build::OnClick(uid, popUp, &UI_PopUp_LobbySetting::ClickUID);
@@ -113,9 +126,9 @@ UI_PopUp_LobbySetting* UI_PopUp_LobbySetting::Create(engine::Transform* parent) 
          &UI_PopUp_LobbySetting::ClickInstagram},
     };
     for (const Link& l : links)
-        ui_build::OnClick(
-            ui_build::AddButton(panel, l.name, l.sprite, l.size, l.pos, Translate::Text(l.key)),
-            popUp, l.click);
+        ui_build::OnClick(SmallLabel(ui_build::AddButton(panel, l.name, l.sprite, l.size, l.pos,
+                                                         Translate::Text(l.key))),
+                          popUp, l.click);
 
     engine::Button* close = ui_build::AddCloseButton(panel);
     ui_build::OnClick(close, popUp, &UI_PopUp_LobbySetting::ClosePopUp);

@@ -77,7 +77,11 @@ protected:
                 auto* language = go->AddComponent<LanguageManager>();
                 if (!realSheet)
                     language->SetWords({W("설정", "설정", "Settings", "設定", "设置"),
-                                        W("코드복사텍스트", "복사", "Copied", "コピー", "复制")});
+                                        W("코드복사텍스트", "복사", "Copied", "コピー", "复制"),
+                                        W("언어한국어", "한국어", "한국어", "한국어", "한국어"),
+                                        W("언어영어", "English", "English", "English", "English"),
+                                        W("언어일본어", "日本語", "日本語", "日本語", "日本語"),
+                                        W("언어중국어", "中文", "中文", "中文", "中文")});
                 auto* game = go->AddComponent<M_GameManager>();
                 game->rateLinkAOS = "http://127.0.0.1/store";
                 game->youtubeLink = "http://127.0.0.1/youtube";
