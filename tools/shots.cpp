@@ -16,12 +16,17 @@
 // With --tower it walks the lobby's tower instead ("12-lobby-tower" to "21-after-demolition").
 // With --store it walks the store, the furniture shop and the one-off game's store.
 //
+// With --lobby it walks the lobby's main panel: the lobby after its entrance, tower editing,
+// "LobbySetting" in the device's language, then in English and Japanese after each language
+// button's reload, "Credit" and "RateUs" ("lobby-01" to "lobby-07").
+//
 // With --ranking it walks the achievement list with its strip, each ranking tab and the
 // country reward's explanation, over boards of seeded players in several countries and a
 // loopback IP lookup that places the player in KR.
 //
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
-//                  [--privacy | --stage | --promotion image|slide | --tower | --store | --ranking]
+//                  [--privacy | --stage | --promotion image|slide | --tower | --store | --ranking |
+//                   --lobby]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -73,13 +78,13 @@
 #include "game/puzzle/modes/stage/S_UIController_MainGame.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/RoomGalleryScene.h"
+#include "game/store/furniture/UI_PopUp_Furniture.h"
+#include "game/store/furniture/UI_StoreItemElement.h"
+#include "game/store/shop/UI_PopUp_Store.h"
 #include "game/tower/records/TowerData.h"
 #include "game/tower/view/O_Floor.h"
 #include "game/tower/view/O_Tower.h"
 #include "game/tower/view/UI_TowerEditIcon.h"
-#include "game/store/furniture/UI_PopUp_Furniture.h"
-#include "game/store/furniture/UI_StoreItemElement.h"
-#include "game/store/shop/UI_PopUp_Store.h"
 #include "server/AccessRules.h"
 #include "server/Backend.h"
 #include "server/Database.h"
@@ -820,6 +825,58 @@ bool RunRanking(Walk& walk) {
     return true;
 }
 
+// Opens "LobbySetting" from its button and waits for its card.
+bool OpenLobbySetting(Walk& walk) {
+    if (!engine::ui::TapButton("TopSettingButton"))
+        return Fail("no settings button in the lobby");
+    walk.Advance(1);
+    return IsOpen("LobbySetting") || Fail("the settings button opened nothing");
+}
+
+// A language button of the open settings: the lobby reloads in that language.
+bool SwitchLanguage(Walk& walk, const char* button) {
+    if (!Press("LobbySetting", button))
+        return Fail("no language button in the settings");
+    walk.Advance(0.2);
+    if (!walk.Until([] { return !LobbyStarted(); }) || !walk.Until(&LobbyStarted))
+        return Fail("the lobby never reloaded after a language change");
+    walk.Advance(1);
+    return true;
+}
+
+bool RunLobby(Walk& walk) {
+    if (!ToTheLobby(walk) || !walk.Until(&LobbyStarted))
+        return Fail("the lobby never started");
+    walk.Shot("lobby-01-main-panel");
+    if (!engine::ui::TapButton("EditStructureButton"))
+        return Fail("no structure edit button");
+    walk.Advance(1.5);
+    walk.Shot("lobby-02-tower-edit");
+    if (!engine::ui::TapButton("EditTowerCompleteButton"))
+        return Fail("no tower edit done button");
+    walk.Advance(1.5);
+    if (!OpenLobbySetting(walk))
+        return false;
+    walk.Shot("lobby-03-setting");
+    if (!SwitchLanguage(walk, "EnButton") || !OpenLobbySetting(walk))
+        return false;
+    walk.Shot("lobby-04-setting-en");
+    if (!SwitchLanguage(walk, "JpButton") || !OpenLobbySetting(walk))
+        return false;
+    walk.Shot("lobby-05-setting-jp");
+    if (!Press("LobbySetting", "CreditButton"))
+        return Fail("no credit button in the settings");
+    walk.Advance(1);
+    walk.Shot("lobby-06-credit");
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    while (popUps && popUps->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    popUps->OpenPopUp("RateUs");
+    walk.Advance(1);
+    walk.Shot("lobby-07-rate-us");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -841,6 +898,7 @@ int main(int argc, char** argv) {
     bool tower = false;
     bool storeWalk = false;
     bool ranking = false;
+    bool lobbyWalk = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
@@ -868,6 +926,10 @@ int main(int argc, char** argv) {
         }
         if (std::string(argv[i]) == "--ranking") {
             ranking = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--lobby") {
+            lobbyWalk = true;
             continue;
         }
         args.push_back("--size");
@@ -956,6 +1018,8 @@ int main(int argc, char** argv) {
             code = RunStore(walk) ? 0 : 1;
         else if (ranking)
             code = RunRanking(walk) ? 0 : 1;
+        else if (lobbyWalk)
+            code = RunLobby(walk) ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

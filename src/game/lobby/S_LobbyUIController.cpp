@@ -17,6 +17,7 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/VarList.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/lobby/UI_MainPanel.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
@@ -83,6 +84,11 @@ bool S_LobbyUIController::IsPossibleAchievementReward(
             return true;
     }
     return false;
+}
+
+bool S_LobbyUIController::IsStartSequenceDone() const {
+    const UI_MainPanel* panel = mainPanel.get();
+    return startDone_ && (!panel || panel->IsEntranceDone());
 }
 
 void S_LobbyUIController::UpdatePossibleAchievementRewardAlarm() {

@@ -68,11 +68,16 @@ public:
     void ClickLinkAuth();
     void LinkAuth();
     void ActivePurchaseFailPopUp();
+    // Developer aids, bound to no control: one heart (only below the cap) or one key, saved;
+    // the bars hear of it once the write succeeded.
+    void TestFreeHeart();
+    void TestFreeKey();
     // A repair or add icon: wall-layout editing of the place.
     void ClickEditWall(engine::Vector2 grid);
     void ControlActiveRotateArrow(bool isActive);
 
-    bool IsStartSequenceDone() const { return startDone_; }
+    // The start sequence has run and the main panel's entrance has brought every button in.
+    bool IsStartSequenceDone() const;
 
 protected:
     void Start() override;

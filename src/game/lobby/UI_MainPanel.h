@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/Engine.h"
 #include "game/tower/TowerTypes.h"
 
@@ -7,12 +9,13 @@ class S_InputStateController;
 class S_LobbyUIController;
 class UI_MoveUI;
 
-// The lobby's main panel, as far as the tower edit goes: the structure mode button enters
-// tower editing (arrows, done and tower-clear buttons, the room icons), done leaves it, and a
-// wall edit slides the edit buttons out and back. The room and model-room mode buttons are
-// not offered yet.
+// The lobby's main panel: its entrance, the bottom row's pop-ups, and the tower edit (the
+// structure mode button enters it with arrows, done and tower-clear buttons and the room
+// icons, done leaves it, and a wall edit slides the edit buttons out and back).
 class UI_MainPanel : public engine::Component {
 public:
+    // The bottom row, the middle one (index 2) first to grow in (UI_MainPanelButtons.cpp).
+    std::vector<engine::Ref<engine::Transform>> bottomButtons;
     engine::Ref<UI_MoveUI> bottomPanel, weatherIcon, questIcon;
     engine::Ref<UI_MoveUI> editStructureIcon, editRoomIcon, modelRoomIcon;
     engine::Ref<UI_MoveUI> editTowerCompleteIcon;
@@ -25,6 +28,17 @@ public:
     engine::Ref<S_InputStateController> inputState;
     engine::Ref<O_Tower> tower;
 
+    void ClickAchievementList();
+    void ClickRanking();
+    void ClickSetting();
+    void ClickStore();
+    void ClickFurniture();
+    // Straight into a game, with no start pop-up and nothing paid: the tutorial's way.
+    void ClickMainGameStart();
+    void ClickQuestGameStart();
+    // True once the entrance has brought in every part of the panel.
+    bool IsEntranceDone() const { return entranceDone_; }
+
     void ControlActiveButton(bool isActive, engine::Transform* buttonTrans);
     void ActiveEditMode(TowerEditType towerEditType);
     void ClickEditStructureMode() { ActiveEditMode(TowerEditType::EditStructure); }
@@ -35,8 +49,14 @@ public:
     // A wall edit starts: the edit buttons slide away.
     void ClickEditWall();
 
+protected:
+    void Start() override;
+
 private:
+    engine::Routine Entrance();
     engine::Routine EditTowerShow();
     engine::Routine EditTowerCompleteShow();
     void ScaleModeButtons(TowerEditType chosen);
+
+    bool entranceDone_ = false;
 };

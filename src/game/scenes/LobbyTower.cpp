@@ -271,7 +271,7 @@ void BuildInterface(engine::Transform* lobbyRoot, LobbyTower& parts) {
     engine::Button* structure = RoundButton(lobbyRoot, "EditStructureButton", "Button_Orange",
                                             "Glyph_Hammer", {0, 0}, {100, 520});
     main->editStructureTrans = structure->transform();
-    main->editStructureIcon = Slider(structure->gameObject(), {-260, 0}, true);
+    main->editStructureIcon = Slider(structure->gameObject(), {-260, 0}, false);
     GameObject* mark = ui_build::Child(structure->transform(), "ActiveImage", {140, 140}, {0, 0});
     ui_build::AddImage(mark, "Shape_RoundOutline", ui_build::kWhite)->raycastTarget = false;
     mark->SetActive(false);
@@ -371,9 +371,9 @@ void Link(LobbyTower& parts, S_LobbyUIController* lobby, S_AssetGainShowControll
     main->inputState = parts.inputState;
     main->tower = parts.tower;
     if (startButton)
-        main->bottomPanel = Slider(startButton, {0, -520}, true);
+        main->bottomPanel = Slider(startButton, {0, -520}, false);
     if (questButton)
-        main->questIcon = Slider(questButton, {0, -520}, true);
+        main->questIcon = Slider(questButton, {0, -520}, false);
     UI_WallEditPanel* panel = parts.wallEditPanel;
     panel->inputState = parts.inputState;
     panel->wallController = parts.tower->addWallController;

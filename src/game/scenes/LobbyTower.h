@@ -34,8 +34,8 @@ namespace lobby_tower {
 LobbyTower Build(engine::Transform* lobbyRoot);
 // "CreateRoom" and "TowerClear" under the pop-up layer.
 void AddPopUps(LobbyTower& parts, engine::Transform* popUps);
-// The links between the tower's parts and the lobby's; the start and quest buttons become the
-// panel's bottom row and quest icon, which slide away while the tower is edited.
+// The links between the tower's parts and the lobby's; the bottom row and the quest icon become
+// the panel's, which slide in with its entrance and away while the tower is edited.
 void Link(LobbyTower& parts, S_LobbyUIController* lobby, S_AssetGainShowController* assetGainShow,
           engine::GameObject* startButton, engine::GameObject* questButton);
 

@@ -62,7 +62,7 @@ void FirebaseAuthManager::Init() {
     isSignInProgressing->store(false);
 }
 
-FirebaseAuthManager::eSignInType FirebaseAuthManager::SignedInType() const {
+FirebaseAuthManager::eSignInType FirebaseAuthManager::StoredSignedInType() {
     return static_cast<eSignInType>(engine::Preferences::GetInt(kSignedInTypeKey, 0));
 }
 

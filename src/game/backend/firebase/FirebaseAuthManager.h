@@ -40,7 +40,9 @@ public:
     // Takes the client's sign-in object; nobody is signed in in this run afterwards.
     void Init() override;
 
-    eSignInType SignedInType() const;
+    eSignInType SignedInType() const { return StoredSignedInType(); }
+    // The stored way of signing in, readable without a started backend.
+    static eSignInType StoredSignedInType();
     void SetSignedInType(eSignInType type);
     eSignInType GetSignedInType() const { return SignedInType(); }
 

@@ -2,65 +2,27 @@
 
 #include <utility>
 
-#include "engine/services/Preferences.h"
 #include "game/core/EventManager.h"
 #include "game/core/Guard.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
-#include "game/core/VarList.h"
-#include "game/core/sound/M_SoundManager.h"
-#include "game/player/M_DataManager.h"
+#include "game/lobby/popups/SettingStore.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
 
-namespace {
-
-void ShowMarks(const engine::Ref<engine::GameObject>& on,
-               const engine::Ref<engine::GameObject>& off, bool isOn) {
-    if (auto* go = on.get())
-        go->SetActive(isOn);
-    if (auto* go = off.get())
-        go->SetActive(!isOn);
-}
-
-// The volumes go through the sound manager so the players change at once; without one
-// (a scene built for tests or tools) the choice is still stored.
-void StoreSFXVolume(float volume) {
-    if (auto* sound = M_SoundManager::Instance())
-        sound->ChangeSFXVolume(volume);
-    else
-        engine::Preferences::SetFloat(M_SoundManager::kSFXVolumePreference, volume);
-}
-
-void StoreBGMVolume(float volume) {
-    if (auto* sound = M_SoundManager::Instance())
-        sound->ChangeBGMVolume(volume);
-    else
-        engine::Preferences::SetFloat(M_SoundManager::kBGMVolumePreference, volume);
-}
-
-} // namespace
+using setting_store::ShowMarks;
 
 UI_PopUp_Setting::UI_PopUp_Setting()
     : removeOnGoingGame([] { C_OnGoingOnceGame().RemoveOnGoingGame(); }) {}
 
 bool UI_PopUp_Setting::IsOnSFX() {
-    if (auto* sound = M_SoundManager::Instance())
-        return sound->IsOnSFX();
-    return engine::Preferences::GetFloat(M_SoundManager::kSFXVolumePreference, 1.0f) > 0.0f;
+    return setting_store::IsOnSFX();
 }
-
 bool UI_PopUp_Setting::IsOnBGM() {
-    if (auto* sound = M_SoundManager::Instance())
-        return sound->IsOnBGM();
-    return engine::Preferences::GetFloat(M_SoundManager::kBGMVolumePreference, VarList::bgmVolume) >
-           0.0f;
+    return setting_store::IsOnBGM();
 }
-
 bool UI_PopUp_Setting::IsOnColorBlindMode() {
-    if (auto* data = M_DataManager::Instance())
-        return data->IsOnColorBlindMode();
-    return engine::ProtectedPreferences::GetBool(M_DataManager::colorBlindModeKey, false);
+    return setting_store::IsOnColorBlindMode();
 }
 
 void UI_PopUp_Setting::OpenPopUp(const std::any& sendData) {
@@ -76,23 +38,15 @@ void UI_PopUp_Setting::ShowToggles() {
 }
 
 void UI_PopUp_Setting::OnOffSfx() {
-    const bool isOn = !IsOnSFX();
-    StoreSFXVolume(isOn ? 1.0f : 0.0f);
-    ShowMarks(sfxOnObject, sfxOffObject, isOn);
+    ShowMarks(sfxOnObject, sfxOffObject, setting_store::FlipSFX());
 }
 
 void UI_PopUp_Setting::OnOffBgm() {
-    const bool isOn = !IsOnBGM();
-    StoreBGMVolume(isOn ? VarList::bgmVolume : 0.0f);
-    ShowMarks(bgmOnObject, bgmOffObject, isOn);
+    ShowMarks(bgmOnObject, bgmOffObject, setting_store::FlipBGM());
 }
 
 void UI_PopUp_Setting::OnOffColorBlindMode() {
-    const bool isOn = !IsOnColorBlindMode();
-    if (auto* data = M_DataManager::Instance())
-        data->SetIsOnColorBlindMode(isOn);
-    else
-        engine::ProtectedPreferences::SetBool(M_DataManager::colorBlindModeKey, isOn);
+    const bool isOn = setting_store::FlipColorBlindMode();
     ShowMarks(colorBlindModeOnObject, colorBlindModeOffObject, isOn);
     using VarnelLibrary::EventSystem::EventManager;
     EventManager* events = EventManager::Instance();

@@ -2,17 +2,14 @@
 
 #include "game/core/Translate.h"
 #include "game/core/widgets/UiBuild.h"
+#include "game/lobby/popups/SettingRows.h"
 
 // The settings card: the three switch rows, continue, and give up or leave.
 UI_PopUp_Setting* UI_PopUp_Setting::Create(engine::Transform* parent, const std::string& popUpId,
                                            Variant variant) {
     auto frame = ui_build::BuildPopUpFrame(popUpId, parent, {900, 880}, Translate::Text("설정"));
-    auto sfx = ui_build::AddToggleRow(frame.panel, "SfxRow", 220, "Glyph_Sound",
-                                      Translate::Text("효과음"));
-    auto bgm = ui_build::AddToggleRow(frame.panel, "BgmRow", 380, "Glyph_Music",
-                                      Translate::Text("배경음악"));
-    auto colorBlind = ui_build::AddToggleRow(frame.panel, "ColorBlindModeRow", 540, "Glyph_Eye",
-                                             Translate::Text("색약모드"));
+    auto* popUp = ui_build::AttachPopUp<UI_PopUp_Setting>(frame, popUpId);
+    setting_rows::Add(frame.panel, popUp, 220, 160);
     engine::Button* cont =
         ui_build::AddButton(frame.panel, "ContinueButton", "Button_Green", {330, 130}, {-185, 140},
                             Translate::Text("계속하기"));
@@ -23,17 +20,6 @@ UI_PopUp_Setting* UI_PopUp_Setting::Create(engine::Transform* parent, const std:
                : ui_build::AddButton(frame.panel, "LeaveButton", "Button_Red", {330, 130},
                                      {185, 140}, Translate::Text("나가기"));
 
-    auto* popUp = ui_build::AttachPopUp<UI_PopUp_Setting>(frame, popUpId);
-    popUp->sfxOnObject = sfx.onObject;
-    popUp->sfxOffObject = sfx.offObject;
-    popUp->bgmOnObject = bgm.onObject;
-    popUp->bgmOffObject = bgm.offObject;
-    popUp->colorBlindModeOnObject = colorBlind.onObject;
-    popUp->colorBlindModeOffObject = colorBlind.offObject;
-
-    ui_build::OnClick(sfx.button, popUp, &UI_PopUp_Setting::OnOffSfx);
-    ui_build::OnClick(bgm.button, popUp, &UI_PopUp_Setting::OnOffBgm);
-    ui_build::OnClick(colorBlind.button, popUp, &UI_PopUp_Setting::OnOffColorBlindMode);
     ui_build::OnClick(cont, popUp, &UI_PopUp_Setting::ClickContinue);
     ui_build::OnClick(leave, popUp,
                       isOnce ? &UI_PopUp_Setting::ClickLobbyFromMainGame

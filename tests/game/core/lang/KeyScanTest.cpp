@@ -187,7 +187,7 @@ TEST(KeyScanTest, EveryItemNameAndAchievementTitleIsInTheSheet) {
 // Letters a label shows outside its translated words. A translation is marked ⟦key⟧ by the
 // test's translator; the texts the game shows literally by design are allowed.
 std::string UntranslatedLetters(const std::string& shown) {
-    static const std::set<std::string> literal = {"FULL"};
+    static const std::set<std::string> literal = {"FULL", "UID : "};
     std::string rest;
     for (std::size_t at = 0; at < shown.size();) {
         const std::size_t open = shown.find("⟦", at);
