@@ -24,9 +24,14 @@
 // country reward's explanation, over boards of seeded players in several countries and a
 // loopback IP lookup that places the player in KR.
 //
+// With --weather it shows the lobby with no weather hosts at night, then at each of the 15
+// weather and time-of-day pairs from a loopback weather service ("22-weather-<sky>-<weather>";
+// thunder caught mid-flash). With --visit it visits a seeded player's tower from the ranking
+// pop-up, turns it and comes back ("30-visit" to "32-lobby-after-visit").
+//
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
 //                  [--privacy | --stage | --promotion image|slide | --tower | --store | --ranking |
-//                   --lobby]
+//                   --lobby | --weather | --visit]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -58,12 +63,17 @@
 #include "engine/ui/UiActions.h"
 #include "game/art/GameArt.h"
 #include "game/backend/M_FirebaseManager.h"
+#include "game/backend/clock/DateTime.h"
+#include "game/backend/clock/DeviceClock.h"
+#include "game/backend/location/M_LocationManager.h"
 #include "game/core/CustomUtil.h"
 #include "game/core/EventManager.h"
 #include "game/core/S_PopUpController.h"
+#include "game/core/VarList.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/achievements/UI_PopUp_AchievementList.h"
 #include "game/lobby/ranking/UI_PopUp_Ranking.h"
+#include "game/lobby/ranking/UI_RankingElement.h"
 #include "game/login/S_LogInUIController.h"
 #include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
@@ -85,12 +95,18 @@
 #include "game/tower/view/O_Floor.h"
 #include "game/tower/view/O_Tower.h"
 #include "game/tower/view/UI_TowerEditIcon.h"
+#include "game/tower/visit/S_OtherTowerController.h"
+#include "game/tower/visit/S_OtherTowerUIController.h"
+#include "game/tower/weather/O_Thunder.h"
+#include "game/tower/weather/O_WeatherParticle.h"
+#include "game/tower/weather/S_WeatherController.h"
 #include "server/AccessRules.h"
 #include "server/Backend.h"
 #include "server/Database.h"
 #include "server/Server.h"
 #include "services/device/AndroidBridge.h"
 #include "support/GeoWeatherFixture.h"
+#include "support/OtherPlayers.h"
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
@@ -766,6 +782,19 @@ bool SeedRankingBoards(const std::filesystem::path& dataDir) {
     return true;
 }
 
+// The ranking pop-up, opened by the lobby's button; null (said) when there is none.
+UI_PopUp_Ranking* OpenRanking() {
+    if (!engine::ui::TapButton("RankingButton")) {
+        Fail("no ranking button in the lobby");
+        return nullptr;
+    }
+    auto* ranking = engine::GameObject::Find(UI_PopUp_Ranking::kPopUpId);
+    UI_PopUp_Ranking* popUp = ranking ? ranking->GetComponent<UI_PopUp_Ranking>() : nullptr;
+    if (!popUp)
+        Fail("no ranking pop-up in the lobby");
+    return popUp;
+}
+
 bool RunRanking(Walk& walk) {
     if (!ToTheLobby(walk))
         return false;
@@ -798,12 +827,9 @@ bool RunRanking(Walk& walk) {
     walk.Shot("16-achievements-general");
     popUps->ClosePopUp("AchievementList");
     walk.Advance(1);
-    if (!engine::ui::TapButton("RankingButton"))
-        return Fail("no ranking button in the lobby");
-    auto* ranking = engine::GameObject::Find(UI_PopUp_Ranking::kPopUpId);
-    UI_PopUp_Ranking* popUp = ranking ? ranking->GetComponent<UI_PopUp_Ranking>() : nullptr;
+    UI_PopUp_Ranking* popUp = OpenRanking();
     if (!popUp)
-        return Fail("no ranking pop-up in the lobby");
+        return false;
     using Tab = UI_PopUp_Ranking::Tab;
     const std::pair<Tab, const char*> tabs[] = {{Tab::World, "17-ranking-world"},
                                                 {Tab::Country, "18-ranking-country"},
@@ -874,6 +900,109 @@ bool RunLobby(Walk& walk) {
     popUps->OpenPopUp("RateUs");
     walk.Advance(1);
     walk.Shot("lobby-07-rate-us");
+// The device's hour for the weather walk's sky times.
+int g_deviceHour = 22;
+
+// No weather hosts at night, then each pair from the loopback service, applied as a resume
+// applies it.
+bool RunWeather(Walk& walk, engine::Driver& driver, testsupport::GeoWeatherFixture& geo) {
+    if (!ToTheLobby(walk))
+        return false;
+    walk.Advance(2);
+    walk.Shot("22-weather-unknown-night");
+    VarList::Endpoints hosts;
+    hosts.countryInfoHost = geo.Host();
+    hosts.weatherHost = geo.Host();
+    hosts.weatherApiKey = "0123456789abcdef0123456789abcdef";
+    VarList::SetEndpoints(hosts);
+    S_WeatherController* weather = S_WeatherController::Instance();
+    if (!weather)
+        return Fail("no weather controller in the lobby");
+    const std::pair<SkyType, int> skies[] = {
+        {SkyType::Day, 11}, {SkyType::Sunset, 17}, {SkyType::Night, 22}};
+    const std::pair<WeatherType, const char*> weathers[] = {{WeatherType::Clear, "Clear"},
+                                                            {WeatherType::Cloudy, "Clouds"},
+                                                            {WeatherType::Rainy, "Rain"},
+                                                            {WeatherType::Thunder, "Thunderstorm"},
+                                                            {WeatherType::Snow, "Snow"}};
+    for (auto [sky, hour] : skies)
+        for (auto [type, main] : weathers) {
+            g_deviceHour = hour;
+            // What the last pair left in the air would cloud this one's picture.
+            for (O_WeatherParticle* effect :
+                 {static_cast<O_WeatherParticle*>(weather->raninParticle.get()),
+                  static_cast<O_WeatherParticle*>(weather->snowParticle.get()),
+                  static_cast<O_WeatherParticle*>(weather->starsParticle.get())})
+                if (effect && effect->mainParticle)
+                    effect->mainParticle->Clear();
+            geo.Weather(std::string(R"({"weather":[{"id":1,"main":")") + main + R"("}]})");
+            driver.SetApplicationPaused(true);
+            driver.SetApplicationPaused(false);
+            if (!walk.Until([&] {
+                    return weather->AppliedWeatherType() == type &&
+                           weather->AppliedSkyType() == sky;
+                }))
+                return Fail("a weather answer was never applied");
+            walk.Advance(3);
+            if (type == WeatherType::Thunder) {
+                weather->thunder->ActiveThunder();
+                walk.Advance(0.3);
+            }
+            walk.Shot("22-weather-" + std::string(SkyTypeName(sky)) + "-" +
+                      std::string(WeatherTypeName(type)));
+        }
+    return true;
+}
+
+// Other players for the visit walk, written into the stores beside the running server.
+bool SeedOtherPlayers(const std::filesystem::path& dataDir) {
+    server::Backend::EnsureDataDir(dataDir);
+    bool ok = !testsupport::OtherPlayers().empty();
+    testsupport::ForEachOtherPlayerRecord([&](bool isRanking, const std::string& path,
+                                              const nlohmann::json& value) {
+        const auto kind = isRanking ? server::DatabaseKind::Ranking : server::DatabaseKind::User;
+        server::Database db(server::AccessRules::Name(kind));
+        db.open(server::Backend::FileOf(dataDir, kind));
+        auto parsed = server::Path::Parse(path);
+        ok = ok && parsed.ok() && !db.update({{parsed.value(), server::Json::parse(value.dump())}});
+    });
+    return ok || Fail("the other players could not be seeded");
+}
+
+// From the ranking pop-up into the three-floor tower, turned, and back.
+bool RunVisit(Walk& walk) {
+    if (!ToTheLobby(walk))
+        return false;
+    UI_PopUp_Ranking* popUp = OpenRanking();
+    if (!popUp)
+        return false;
+    UI_RankingElement* row = nullptr;
+    if (!walk.Until([&] {
+            for (auto& go : popUp->rankingElementList)
+                if (auto* r = go ? go->GetComponent<UI_RankingElement>() : nullptr;
+                    r && r->uid == "visit-three-floors")
+                    row = r;
+            return row != nullptr;
+        }))
+        return Fail("the seeded player is not on the board");
+    walk.Advance(1);
+    row->ClickShowOtersTower();
+    auto* visit = S_OtherTowerController::Instance();
+    using State = S_OtherTowerController::State;
+    if (!visit || !walk.Until([&] { return visit->state() == State::Shown; }))
+        return Fail("the visit never showed");
+    walk.Advance(3);
+    walk.Shot("30-visit");
+    if (!engine::ui::TapButton("OtherTowerCanvas/RotateRightArrow"))
+        return Fail("no turn arrow in the visit");
+    walk.Advance(1.5);
+    walk.Shot("31-visit-turned");
+    if (!engine::ui::TapButton("OtherTowerCanvas/BackButton"))
+        return Fail("no back button in the visit");
+    if (!walk.Until([&] { return visit->state() == State::Idle; }))
+        return Fail("the visit never ended");
+    walk.Advance(1.5);
+    walk.Shot("32-lobby-after-visit");
     return true;
 }
 
@@ -899,7 +1028,17 @@ int main(int argc, char** argv) {
     bool storeWalk = false;
     bool ranking = false;
     bool lobbyWalk = false;
+    bool weatherWalk = false;
+    bool visitWalk = false;
     for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--weather") {
+            weatherWalk = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--visit") {
+            visitWalk = true;
+            continue;
+        }
         if (std::string(argv[i]) == "--privacy") {
             privacy = true;
             continue;
@@ -975,16 +1114,24 @@ int main(int argc, char** argv) {
                 return 3;
             geo = std::make_unique<testsupport::GeoWeatherFixture>();
         }
+        if (weatherWalk) {
+            geo = std::make_unique<testsupport::GeoWeatherFixture>();
+            DeviceClock::SetNowSource(
+                [] { return DateTime::FromParts(2026, 12, 28, g_deviceHour, 0, 0, 0).value(); });
+        }
         if (embedded.Start(serverOptions) == 0) {
             std::fprintf(stderr, "poptower-shots: no server: %s\n", embedded.error().c_str());
             return 3;
         }
+        // Beside the running server: a user store without accounts is refused at start.
+        if (visitWalk && !SeedOtherPlayers(serverOptions.dataDir))
+            return 3;
         nlohmann::json values = {
             {"backend", {{"url", embedded.BaseUrl()}}},
             {"playGames", {{"secretFile", (serverOptions.dataDir / "playgames.secret").string()}}}};
         if (marketing)
             values["marketing"] = {{"host", promo.BaseUrl()}, {"gameId", 7}};
-        if (geo)
+        if (geo && ranking)
             values["location"] = {{"host", geo->Host()}};
         auto settings = engine::Settings::FromJson(values, &error);
         if (!settings) {
@@ -1020,6 +1167,10 @@ int main(int argc, char** argv) {
             code = RunRanking(walk) ? 0 : 1;
         else if (lobbyWalk)
             code = RunLobby(walk) ? 0 : 1;
+        else if (weatherWalk)
+            code = RunWeather(walk, driver, *geo) ? 0 : 1;
+        else if (visitWalk)
+            code = RunVisit(walk) ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

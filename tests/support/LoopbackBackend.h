@@ -13,6 +13,7 @@
 #include "server/Backend.h"
 #include "server/Database.h"
 #include "server/Server.h"
+#include "support/OtherPlayers.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -67,6 +68,16 @@ public:
         db.open(server::Backend::FileOf(options.dataDir, kind));
         auto error = db.update({{parsed.value(), value}});
         ASSERT_FALSE(error) << error->message;
+    }
+    // The other players of tests/fixtures/other-players.json (see OtherPlayers.h); with the
+    // server running, since a user store without accounts beside it is refused at start.
+    void SeedOtherPlayers() {
+        ASSERT_EQ(OtherPlayers().size(), 4u) << "cannot read " << OtherPlayersFile();
+        ForEachOtherPlayerRecord(
+            [this](bool isRanking, const std::string& path, const nlohmann::json& value) {
+                Seed(isRanking ? server::DatabaseKind::Ranking : server::DatabaseKind::User, path,
+                     server::Json::parse(value.dump()));
+            });
     }
     // Reads a store as it stands now, beside the running server (the stores allow readers
     // while it writes). Null where nothing is stored.

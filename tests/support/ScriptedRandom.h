@@ -1,7 +1,7 @@
 #pragma once
 // A random source for tests: integer draws answer the scripted values in order (the
 // range's minimum once the script is used up) and note every range asked for; float
-// draws answer their lower bound.
+// draws answer the scripted `floats` in order, then their lower bound.
 #include <deque>
 #include <utility>
 #include <vector>
@@ -22,7 +22,16 @@ public:
         values.pop_front();
         return v;
     }
-    float Range(float min, float) override { return min; }
+    std::deque<float> floats;
+    std::vector<std::pair<float, float>> askedFloats;
+    float Range(float min, float max) override {
+        askedFloats.emplace_back(min, max);
+        if (floats.empty())
+            return min;
+        const float v = floats.front();
+        floats.pop_front();
+        return v;
+    }
     float Value() override { return 0.0f; }
 };
 

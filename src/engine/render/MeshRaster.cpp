@@ -327,7 +327,7 @@ void DrawOutlines(Pass& p, const std::vector<MeshRenderer*>& renderers) {
 std::vector<MeshRenderer*> SeenMeshes(const Camera& cam, const ViewportProjection& view) {
     std::vector<MeshRenderer*> out;
     for (MeshRenderer* r : ComponentRegistry<MeshRenderer>::Find())
-        if (r->enabled() && r->VisibleTo(cam, view))
+        if (r->enabled() && !r->forceRenderingOff && r->VisibleTo(cam, view))
             out.push_back(r);
     return out;
 }

@@ -158,7 +158,7 @@ void RenderList::Build(std::vector<CameraPass>& passes) {
         pass.skyTop = cam->ClearColorAt(1);
         pass.skyBottom = cam->ClearColorAt(0);
         for (Renderer* r : renderers) {
-            if (!r->enabled() || !cam->SeesLayer(r->gameObject()->layer()))
+            if (!r->enabled() || r->forceRenderingOff || !cam->SeesLayer(r->gameObject()->layer()))
                 continue;
             if (auto* sr = ComponentCast<SpriteRenderer>(r))
                 AddSprite(*cam, sr, pass.items);

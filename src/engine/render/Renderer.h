@@ -33,6 +33,9 @@ public:
 
     int sortingOrder = 0;
     DepthPriority depthPriority = DepthPriority::Surface;
+    // Not drawn, but still tested against the cameras: a renderer that hides itself while out
+    // of view hears when it comes back into view.
+    bool forceRenderingOff = false;
 
     const MaterialPtr& sharedMaterial() const { return sharedMaterial_; }
     void SetSharedMaterial(MaterialPtr m) {

@@ -17,6 +17,7 @@
 #include "game/core/UI_PopUp_ButtonNotice.h"
 #include "game/core/VarList.h"
 #include "game/core/sound/M_SoundManager.h"
+#include "game/core/widgets/FadeCover.h"
 #include "game/lobby/UI_MainPanel.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
 #include "game/player/C_DBUser.h"
@@ -108,23 +109,16 @@ void S_LobbyUIController::ControlActiveTopAssetImage(bool isActive, float durati
         bar->ControlActiveTopAssetImage(isActive, duration);
 }
 
-void S_LobbyUIController::ControlActiveFadeImage(bool isActive, std::function<void()> callback) {
-    auto* fade = fadeImage.get();
-    if (!fade) {
-        if (callback)
-            callback();
+void S_LobbyUIController::SetWeatherIcon(const std::string& weatherIconSprite) {
+    engine::Image* image = weatherIcon.get();
+    if (!image)
         return;
-    }
-    fade->gameObject()->SetActive(true);
-    engine::Tween::Kill(fade);
-    engine::Ref<engine::Image> ref = fade;
-    engine::Tween::Fade(fade, isActive ? 1.0f : 0.0f, 0.5f)
-        .OnComplete([ref, isActive, callback = std::move(callback)] {
-            if (auto* f = ref.get(); f && !isActive)
-                f->gameObject()->SetActive(false);
-            if (callback)
-                callback();
-        });
+    image->sprite = weatherIconSprite;
+    image->SetEnabled(!weatherIconSprite.empty());
+}
+
+void S_LobbyUIController::ControlActiveFadeImage(bool isActive, std::function<void()> callback) {
+    FadeCover(fadeImage.get(), isActive, 0.5f, std::move(callback));
 }
 
 void S_LobbyUIController::ControlActiveFadeImageImmediate(bool isActive) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     engine::Ref<engine::GameObject> possibleAchievementRewardAlarm;
     // The tower edit (S_LobbyUIControllerTowerEdit.cpp).
     engine::Ref<engine::Image> rotateRightArrow, rotateLeftArrow;
+    // The main panel's weather icon; hidden while no icon is named.
+    engine::Ref<engine::Image> weatherIcon;
     engine::Ref<UI_MainPanel> mainPanel;
     engine::Ref<UI_WallEditPanel> wallEditPanel;
     engine::Ref<S_InputStateController> inputState;
@@ -60,6 +63,7 @@ public:
     void UpdatePossibleAchievementRewardAlarm();
     void ControlActiveTopAssetImage(bool isActive, float duration) override;
     void ControlActiveFadeImage(bool isActive, std::function<void()> callback = nullptr);
+    void SetWeatherIcon(const std::string& weatherIconSprite);
     void ControlActiveFadeImageImmediate(bool isActive);
     void ClickBuyAsset();
     void ClickMainGameStart();

@@ -40,8 +40,10 @@
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
 #include "game/scenes/LobbyScene.h"
+#include "game/scenes/LobbyVisit.h"
 #include "game/scenes/MainGameScene.h"
 #include "game/scenes/OnceGameScene.h"
+#include "game/scenes/OtherTowerScene.h"
 #include "game/scenes/PlayerRecordBridge.h"
 #include "game/scenes/QuestGameScene.h"
 #include "game/scenes/RoomGalleryScene.h"
@@ -172,6 +174,7 @@ void BuildLobby() {
         auto* badge = Morvane::CreateBadge(settings->parent(), {1, 1}, {-220, -230}, 120);
         badge->transform()->SetSiblingIndex(settings->GetSiblingIndex() + 1);
     }
+    lobby_visit::Build(canvas);
     canvas->gameObject()->SetActive(true);
 }
 
@@ -200,4 +203,5 @@ void RegisterGameScenes(const engine::Settings* settings) {
     RegisterQuestGameScene();
     RegisterMainGameScene();
     RegisterRoomGalleryScene();
+    RegisterOtherTowerScene();
 }

@@ -1,4 +1,6 @@
 #include "game/scenes/LobbyTower.h"
+#include "game/scenes/LobbyWeather.h"
+#include "game/scenes/TowerSceneParts.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +17,6 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/ObjectPool.h"
-#include "game/backend/location/M_LocationManager.h"
 #include "game/core/widgets/S_ResourceTable.h"
 #include "game/core/widgets/UI_MoveUI.h"
 #include "game/core/widgets/UiBuild.h"
@@ -39,6 +40,8 @@
 #include "game/tower/view/O_WallController.h"
 #include "game/tower/view/UI_TowerEditIcon.h"
 #include "game/tower/view/UI_WallEditPanel.h"
+#include "game/tower/weather/O_RenderOptimization.h"
+#include "game/tower/weather/S_WeatherController.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -47,8 +50,8 @@ using engine::Vector3;
 namespace {
 
 constexpr float kRoomCells = 15;
-constexpr float kCameraDistance = 130; // from the rig on the tower's axis
-constexpr float kRigHeight = 25;       // the camera then stands at 25 + 130 sin 30° = 90
+constexpr float kCameraDistance = tower_parts::kCameraDistance;
+constexpr float kRigHeight = tower_parts::kRigHeight;
 constexpr float kFirstCameraSize = O_Camera_ShowTower::kEditSize;
 constexpr float kStartSwing = -35; // the camera pivot's yaw before it swings to rest
 
@@ -67,17 +70,6 @@ void BuildGround(engine::Transform* world) {
     engine::MeshBuilder plate;
     plate.AddBox({-17, -0.6f, -17}, {17, 0, 17}, engine::Color::FromBytes(0xD9, 0xCF, 0xBE));
     Mesh("Plate", world, plate.Build());
-}
-
-// A floor object: its rooms' parent; each room keeps the projector of its own template.
-GameObject* BuildFloor() {
-    GameObject* root = GameObject::Create("Floor");
-    GameObject* rooms = GameObject::Create("Rooms", root->transform());
-    auto* floor = root->AddComponent<O_Floor>();
-    floor->roomParent = rooms->transform();
-    floor->drawTarget = rooms->transform();
-    floor->roomPrefab = [] { return RoomTemplate::Build(false); };
-    return root;
 }
 
 // A brief puff of dust around a landing room.
@@ -113,29 +105,13 @@ engine::Camera* BuildTowerCamera(engine::Transform* world, O_Tower* tower) {
     pivot->transform()->SetLocalEulerAngles({0, kStartSwing, 0});
     GameObject* pitch = GameObject::Create("Pitch", pivot->transform());
     pitch->transform()->SetLocalEulerAngles({30, 0, 0});
-    GameObject* camObject = GameObject::Create("TowerCamera", pitch->transform());
-    camObject->SetTag("MainCamera");
-    camObject->transform()->SetLocalPosition({0, 0, -kCameraDistance});
-    auto* cam = camObject->AddComponent<engine::Camera>();
-    cam->orthographicSize = kFirstCameraSize;
-    cam->farClipPlane = 1000;
-    cam->clearFlags = engine::Camera::ClearFlags::Sky;
-    cam->skyMaterial = std::make_shared<engine::Material>("SkyBox");
-    if (M_LocationManager* location = M_LocationManager::Instance()) {
-        location->skyBox = cam->skyMaterial;
-        location->ChangeSkyBoxColor();
-    }
-    camObject->AddComponent<O_CameraResolution>();
-    auto* drag = camObject->AddComponent<O_CameraDrag>();
+    const tower_parts::TowerCamera parts =
+        tower_parts::AddTowerCamera(pitch->transform(), "TowerCamera", kFirstCameraSize);
+    engine::Camera* cam = parts.camera;
+    GameObject* camObject = cam->gameObject();
+    O_CameraDrag* drag = parts.drag;
+    O_CameraPinch* pinch = parts.pinch;
     drag->isMoveMaxCameraPosYInStart = true;
-    drag->minCameraPosY = drag->maxCameraPosY = O_CameraDrag::MaxCameraPosYFor(1);
-    drag->Use = engine::FingerFilter{true, false, 0};
-    drag->ScreenDepth.distance = kCameraDistance;
-    drag->camera = cam;
-    auto* pinch = camObject->AddComponent<O_CameraPinch>();
-    pinch->isTowerCamera = true;
-    pinch->Camera = cam;
-    pinch->Use = engine::FingerFilter{true, false, 0};
     // A demolished tower has one floor again: the camera comes down to it.
     engine::Ref<O_CameraDrag> dragRef = drag;
     tower->onTowerCleared = [dragRef] {
@@ -154,6 +130,7 @@ engine::Camera* BuildTowerCamera(engine::Transform* world, O_Tower* tower) {
         auto* r = go->AddComponent<engine::SpriteRenderer>();
         r->sprite = sprite;
         r->SetSize(size);
+        go->AddComponent<O_RenderOptimization>();
     };
     skyPicture("Sun", "Sky_Sun", {20, 34, 800}, {18, 18});
     skyPicture("Cloud", "Sky_Cloud", {-17, 28, 790}, {24, 14});
@@ -208,17 +185,11 @@ void BuildEditRoomCamera(engine::Transform* world, S_InputStateController* input
 
 O_TowerSwipe* Swipe(engine::Transform* world, const char* name, float angle, O_Tower* tower,
                     bool isClockDir) {
-    GameObject* go = GameObject::Create(name, world);
-    auto* swipe = go->AddComponent<O_TowerSwipe>();
-    swipe->swipe.requiredAngle = angle;
-    swipe->swipe.requiredArc = 90;
-    swipe->swipe.requiredLength = 80;
     engine::Ref<O_Tower> target = tower;
-    swipe->swipe.onSwipe.Subscribe([target, isClockDir](Vector2, Vector2) {
+    return tower_parts::AddSwipe(world, name, angle, [target, isClockDir] {
         if (O_Tower* t = target.get())
             t->Rotate(isClockDir);
     });
-    return swipe;
 }
 
 // A slider of `go`, shown at its current place and hidden `offset` away from it.
@@ -271,6 +242,13 @@ void BuildInterface(engine::Transform* lobbyRoot, LobbyTower& parts) {
     engine::Button* structure = RoundButton(lobbyRoot, "EditStructureButton", "Button_Orange",
                                             "Glyph_Hammer", {0, 0}, {100, 520});
     main->editStructureTrans = structure->transform();
+    // The weather icon above the quest button; it slides away with the bottom row while editing.
+    GameObject* weatherIcon =
+        ui_build::Child(lobbyRoot, "WeatherIcon", {130, 130}, {-110, 620}, {1, 0});
+    parts.weatherIcon = ui_build::AddImage(weatherIcon, "", ui_build::kWhite);
+    parts.weatherIcon->raycastTarget = false;
+    parts.weatherIcon->SetEnabled(false);
+    main->weatherIcon = Slider(weatherIcon, {260, 0}, false);
     main->editStructureIcon = Slider(structure->gameObject(), {-260, 0}, false);
     GameObject* mark = ui_build::Child(structure->transform(), "ActiveImage", {140, 140}, {0, 0});
     ui_build::AddImage(mark, "Shape_RoundOutline", ui_build::kWhite)->raycastTarget = false;
@@ -299,6 +277,16 @@ void BuildInterface(engine::Transform* lobbyRoot, LobbyTower& parts) {
 } // namespace
 
 namespace lobby_tower {
+
+GameObject* BuildFloor() {
+    GameObject* root = GameObject::Create("Floor");
+    GameObject* rooms = GameObject::Create("Rooms", root->transform());
+    auto* floor = root->AddComponent<O_Floor>();
+    floor->roomParent = rooms->transform();
+    floor->drawTarget = rooms->transform();
+    floor->roomPrefab = [] { return RoomTemplate::Build(false); };
+    return root;
+}
 
 LobbyTower Build(engine::Transform* lobbyRoot) {
     LobbyTower parts;
@@ -346,7 +334,8 @@ LobbyTower Build(engine::Transform* lobbyRoot) {
     tower->swipeRight = Swipe(world->transform(), "TowerSwipeRight", 0, tower, false);
     parts.itemCreate->tower = tower;
 
-    BuildTowerCamera(world->transform(), tower);
+    engine::Camera* towerCamera = BuildTowerCamera(world->transform(), tower);
+    parts.weather = lobby_weather::Build(world->transform(), towerCamera);
     BuildEditRoomCamera(world->transform(), parts.inputState);
     BuildInterface(lobbyRoot, parts);
     return parts;
@@ -364,6 +353,12 @@ void Link(LobbyTower& parts, S_LobbyUIController* lobby, S_AssetGainShowControll
     lobby->rotateRightArrow = parts.rotateRightArrow;
     lobby->rotateLeftArrow = parts.rotateLeftArrow;
     lobby->mainPanel = parts.mainPanel;
+    lobby->weatherIcon = parts.weatherIcon;
+    engine::Ref<S_LobbyUIController> iconLobby = lobby;
+    parts.weather->setWeatherIcon = [iconLobby](const std::string& icon) {
+        if (S_LobbyUIController* l = iconLobby.get())
+            l->SetWeatherIcon(icon);
+    };
     lobby->wallEditPanel = parts.wallEditPanel;
     lobby->inputState = parts.inputState;
     UI_MainPanel* main = parts.mainPanel;

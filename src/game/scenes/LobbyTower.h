@@ -14,6 +14,7 @@ class UI_MainPanel;
 class UI_PopUp_CreateRoom;
 class UI_PopUp_TowerClear;
 class UI_WallEditPanel;
+class S_WeatherController;
 
 struct LobbyTower {
     O_Tower* tower = nullptr;
@@ -25,9 +26,15 @@ struct LobbyTower {
     UI_PopUp_TowerClear* towerClear = nullptr;
     engine::Image* rotateRightArrow = nullptr;
     engine::Image* rotateLeftArrow = nullptr;
+    S_WeatherController* weather = nullptr;
+    engine::Image* weatherIcon = nullptr;
 };
 
 namespace lobby_tower {
+
+// A floor template of the tower: its rooms' parent; each room keeps the projector of its own
+// template. The visited tower's scene builds its floors from it too.
+engine::GameObject* BuildFloor();
 
 // The world and the tower's scene parts; the icon layer, arrows and edit panels under
 // `lobbyRoot` (call before the asset bar so they draw below it).

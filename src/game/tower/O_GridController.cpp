@@ -8,7 +8,7 @@
 #include "game/tower/O_Wall.h"
 #include "game/tower/S_ItemCreateController.h"
 #include "game/tower/S_ProjectorController.h"
-#include "game/tower/S_WeatherController.h"
+#include "game/tower/weather/S_WeatherController.h"
 
 using engine::Vector3;
 

@@ -110,6 +110,20 @@ TEST(MeshRaster, BackFacesAreCulledAndMeshesOutsideTheViewAreNotDrawn) {
     EXPECT_TRUE(away->isVisible()) << "bounds, not faces, decide visibility";
 }
 
+// A renderer whose drawing is forced off leaves the picture to what lies behind it and is
+// still tested against the camera, so whoever switched it off hears it stay in view.
+TEST(MeshRaster, ForcedOffRenderersAreNotDrawnButStillSeen) {
+    MeshScene s;
+    MeshRenderer* front = s.Wall("Front", 5);
+    s.Wall("Back", 10);
+    front->forceRenderingOff = true;
+    EXPECT_EQ(s.Seen({0, 0, 0}), "Back");
+    s.driver.Step(1.0 / 60);
+    EXPECT_TRUE(front->isVisible());
+    front->forceRenderingOff = false;
+    EXPECT_EQ(s.Seen({0, 0, 0}), "Front");
+}
+
 TEST(MeshRaster, FacesTakeTheSixMaterialColoursByTheirAxisInTheMeshsOwnAxes) {
     MeshScene s;
     auto mat = std::make_shared<Material>("Room");

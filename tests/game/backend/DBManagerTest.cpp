@@ -1,9 +1,11 @@
 #include "BackendWorld.h"
-#include "HoldingProxy.h"
 #include "game/backend/firebase/WhileAlive.h"
+#include "support/HoldingProxy.h"
 
 namespace backendtest {
 namespace {
+
+using testsupport::HoldingProxy;
 
 class DBManagerTest : public BackendTest {
 protected:

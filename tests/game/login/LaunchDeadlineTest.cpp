@@ -3,9 +3,9 @@
 #include "LaunchWorld.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiActions.h"
-#include "game/backend/HoldingProxy.h"
 #include "game/backend/clock/M_TimeManager.h"
 #include "game/core/UI_PopUp_ButtonNotice.h"
+#include "support/HoldingProxy.h"
 
 namespace launchtest {
 namespace {
@@ -35,7 +35,7 @@ protected:
 // notice cannot be put away without retrying (no close, and the back key does nothing
 // here), and the retry carries the launch on.
 TEST_P(LaunchDeadline, ShowsARetryThatResumesTheStep) {
-    backendtest::HoldingProxy proxy(backend.server().Port());
+    testsupport::HoldingProxy proxy(backend.server().Port());
     proxy.Hold(GetParam().prefix);
     LaunchWorld world(backend, GetParam().name, proxy.BaseUrl());
     ASSERT_TRUE(world.StepUntil([&] { return proxy.WaitHeld(1, std::chrono::milliseconds(0)); }));
@@ -82,7 +82,7 @@ TEST(LaunchServerTime, AFailedFetchNeverEntersOnTheDeviceClock) {
 
 TEST(LaunchNewRecord, AnUnansweredSaveReturnsToTheButtons) {
     testsupport::LoopbackBackend backend;
-    backendtest::HoldingProxy proxy(backend.server().Port());
+    testsupport::HoldingProxy proxy(backend.server().Port());
     LaunchWorld world(backend, "slow-save", proxy.BaseUrl());
     ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
     proxy.Hold("/db/user/update");

@@ -65,6 +65,12 @@ void M_LocationManager::Awake() {
     if (!AwakeSingleton())
         return;
     BuildTables();
+    skyType = SkyTypeForHour(DeviceClock::Now().Hour());
+    if (!skyBox)
+        skyBox = std::make_shared<engine::Material>("SkyBox");
+    if (!roomMaterial)
+        roomMaterial = std::make_shared<engine::Material>("RoomMaterial");
+    SetMaterialColors();
     // The tuning table builds the weather queries from what this manager holds.
     VarList::SetLocationReader([] {
         VarList::Location location;
@@ -156,6 +162,7 @@ void M_LocationManager::OnWeatherAnswer(const std::string& text, const Callback&
                        : "not a JSON object"));
     if (!parsed)
         return;
+    hasWeatherAnswer_ = true;
     Debug::Log(std::string(SkyTypeName(skyType)) + " " + std::string(WeatherTypeName(weatherType)));
     if (callback)
         callback();

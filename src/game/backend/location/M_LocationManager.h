@@ -47,6 +47,8 @@ public:
     std::vector<WeatherRoomMaterialColor> weatherRoomMaterialColors_Day;
     std::vector<WeatherRoomMaterialColor> weatherRoomMaterialColors_Sunset;
     std::vector<WeatherRoomMaterialColor> weatherRoomMaterialColors_Night;
+    // The sky and the room walls of every scene: made when the manager is created (unless
+    // set before) in the colours of the pair in force.
     engine::MaterialPtr skyBox;
     engine::MaterialPtr roomMaterial;
     // Whether a weather answer may change the weather and sky types.
@@ -65,6 +67,9 @@ public:
     ::WeatherType GetWeatherType() const { return weatherType; }
     void SetWeatherType(::WeatherType type) { weatherType = type; }
     ::SkyType GetSkyType() const { return skyType; }
+    // Whether a weather answer has come since the manager was created; until then the pair is
+    // Clear at the sky time of the device's hour then.
+    bool HasWeatherAnswer() const { return hasWeatherAnswer_; }
     void SetSkyType(::SkyType type) { skyType = type; }
 
     // Asks the country lookup, then the weather for the coordinates held; `callback` (may be
@@ -134,6 +139,7 @@ private:
     bool hasCoordinates_ = false;
     std::string weatherDescription;
     int weatherId = 0;
+    bool hasWeatherAnswer_ = false;
     ::WeatherType weatherType = ::WeatherType::Clear;
     ::SkyType skyType = ::SkyType::Day;
 };

@@ -202,6 +202,7 @@ engine::Routine UI_PopUp_Ranking::CheckExistRankingData(engine::Ref<UI_PopUp_Ran
         if (!parent)
             break;
         UI_RankingElement* row = UI_RankingElement::Create(parent, false);
+        row->showOtherTower = p->showOtherTower;
         row->transform()->SetLocalScale(engine::Vector3::one());
         row->transform()->SetAsLastSibling();
         if (myRank < 0 && entry.uid == me)

@@ -1,6 +1,8 @@
 #pragma once
 #include <any>
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -60,6 +62,9 @@ public:
     engine::Ref<engine::Transform> giftImageTrans, giftBackground;
     // Each tab's page, shown while its tab is selected.
     std::array<engine::Ref<engine::GameObject>, 3> tabPages;
+
+    // What a tap on a board row opens: the visit of that player's tower (scene builder).
+    std::function<void(const std::string& uid, const std::string& userName)> showOtherTower;
 
     void OpenPopUp(const std::any& sendData = {}) override;
     void ClosePopUp() override;

@@ -1,5 +1,6 @@
 #include "game/lobby/ranking/UI_RankingElement.h"
 
+#include "game/backend/loading/S_LoadingPanelController.h"
 #include "game/core/CustomUtil.h"
 #include "game/core/VarList.h"
 #include "game/player/C_DBUser.h"
@@ -39,6 +40,14 @@ void UI_RankingElement::Init(int ranking, const std::string& uid_, const std::st
     SetText(scoreText, CustomUtil::FormatGrouped(score));
     SetShown(upImage, isUp);
     SetShown(downImage, isDown);
+}
+
+void UI_RankingElement::ClickShowOtersTower() {
+    if (!showOtherTower || uid.empty())
+        return;
+    if (S_LoadingPanelController* cover = S_LoadingPanelController::Instance())
+        cover->ActiveLoadingPanel();
+    showOtherTower(uid, userName);
 }
 
 void UI_RankingElement::InitMyRanking(int ranking) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -21,8 +22,10 @@ public:
               bool isDown, bool isWhiteBack, const std::string& country);
     // The player's row: "-" for a player off the board.
     void InitMyRanking(int ranking);
-    // Visits of other players' towers do not exist yet: the press does nothing.
-    void ClickShowOtersTower() {}
+    // Opens a visit of this row's player (uid and name); set from the pop-up's link.
+    std::function<void(const std::string& uid, const std::string& userName)> showOtherTower;
+    // The loading cover, then the visit, which hides the cover again.
+    void ClickShowOtersTower();
 
     static UI_RankingElement* Create(engine::Transform* parent, bool isMyRow);
 };

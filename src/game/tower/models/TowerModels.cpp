@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SelectableObject.h"
 #include "engine/services/Resources.h"
+#include "game/backend/location/M_LocationManager.h"
 #include "game/player/DataSheetLoader.h"
 #include "game/player/M_DataManager.h"
 #include "game/tower/O_Wall.h"
@@ -60,6 +61,10 @@ void AddFloor(GameObject* w, const engine::MaterialPtr& m) {
 } // namespace
 
 engine::MaterialPtr TowerModels::RoomMaterial() {
+    // Every scene's rooms share the location service's material, which the weather colours.
+    if (const M_LocationManager* location = M_LocationManager::Instance())
+        if (location->roomMaterial)
+            return location->roomMaterial;
     engine::Driver* d = engine::Driver::Current();
     return d ? d->service<RoomMaterialHolder>().material : nullptr;
 }

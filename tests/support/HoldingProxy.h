@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP proxy in front of the backend that can hold answers back: while a prefix is
 // held, every request whose path starts with it is forwarded at once, but its answer waits
-// until Release(). So a test decides at which moment of game time an answer arrives.
+// until Release(). So a test decides at which moment of game time an answer arrives. Every
+// request is logged ("GET /db/user/users/abc/building"), for tests that prove what was asked.
 #include <httplib.h>
 
 #include <chrono>
@@ -10,8 +11,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
-namespace backendtest {
+namespace testsupport {
 
 class HoldingProxy {
 public:
@@ -61,8 +63,18 @@ public:
         return changed_.wait_for(lock, deadline, [&] { return delivered_ >= count; });
     }
 
+    // Every request so far: method, a space and the target (path and query).
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
 private:
     void Forward(const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(req.method + " " + req.target);
+        }
         httplib::Client upstream("127.0.0.1", upstreamPort_);
         upstream.set_read_timeout(30, 0);
         httplib::Headers headers;
@@ -111,6 +123,7 @@ private:
     std::uint64_t generation_ = 0;
     int held_ = 0;
     int delivered_ = 0;
+    std::vector<std::string> requests_;
 };
 
-} // namespace backendtest
+} // namespace testsupport
