@@ -9,8 +9,8 @@ class UI_MoveUI;
 
 // The lobby's main panel, as far as the tower edit goes: the structure mode button enters
 // tower editing (arrows, done and tower-clear buttons, the room icons), done leaves it, and a
-// wall edit slides the edit buttons out and back. The room and model-room mode buttons are
-// not offered yet.
+// wall or room edit slides the edit buttons out and back. The model-room mode button is not
+// offered: model rooms open only from the lobby tutorial.
 class UI_MainPanel : public engine::Component {
 public:
     engine::Ref<UI_MoveUI> bottomPanel, weatherIcon, questIcon;
@@ -28,12 +28,21 @@ public:
     void ControlActiveButton(bool isActive, engine::Transform* buttonTrans);
     void ActiveEditMode(TowerEditType towerEditType);
     void ClickEditStructureMode() { ActiveEditMode(TowerEditType::EditStructure); }
+    void ClickEditRoomMode() { ActiveEditMode(TowerEditType::EditRoom); }
     void ClickEditTowerComplete();
     // The wall edit's end, saved or cancelled: back to the tower-edit buttons.
     void ClickEditWallComplete();
     void ClickCancelEditWall();
     // A wall edit starts: the edit buttons slide away.
     void ClickEditWall();
+    // The room edit's start and end, saved or cancelled.
+    void ClickEditRoom();
+    void ClickEditRoomComplete();
+    void ClickCancelEditRoom();
+    // The model-room edit's start and end, bought or cancelled.
+    void ClickModelRoom() { ClickEditWall(); }
+    void ClickEditModelRoomComplete();
+    void ClickCancelModelRoom();
 
 private:
     engine::Routine EditTowerShow();
