@@ -35,6 +35,25 @@ std::map<int, int> Plain(const std::map<SecureInt, SecureInt>& m) {
     return out;
 }
 
+int Achievement(AchievementKind kind) {
+    const C_AchievementData* a = M_DataManager::Instance()->achievementList.Find(kind);
+    return a ? static_cast<int>(a->NowProcessValue()) : -1;
+}
+
+// The BUY_FURNITURE events heard.
+struct BuyListener : engine::Component {
+    std::vector<int> heard;
+    void On(EVENT_TYPE, engine::Object*, const int& id) { heard.push_back(id); }
+    void Awake() override {
+        VarnelLibrary::EventSystem::EventManager::Instance()
+            ->AddListener<EVENT_TYPE::BUY_FURNITURE>(this, &BuyListener::On);
+    }
+    void OnDestroy() override {
+        if (auto* bus = VarnelLibrary::EventSystem::EventManager::Instance())
+            bus->RemoveListener<EVENT_TYPE::BUY_FURNITURE>(this, &BuyListener::On);
+    }
+};
+
 } // namespace
 
 TEST(ModelRoomPrice, TheBuildPricePlusTheCopiesNotOwnedAndUnplaced) {
@@ -162,6 +181,10 @@ TEST_F(ModelRoomLobby, ABuyOnANewPlaceSendsOneBatchAndPlacesEveryCopy) {
     const RoomData shown = *Preview()->roomData;
     const CreateModelRoomData price = UI_ModelRoomPanel::Price(shown, {0, 0});
     ASSERT_FALSE(price.requiredBuyFurnitureList.empty());
+    ASSERT_GT(price.CoinTotal(), 0);
+    const int collected = Achievement(AchievementKind::CollectFurniture);
+    const int usedCoin = Achievement(AchievementKind::UseCoin);
+    auto* buys = engine::GameObject::Create("Buys")->AddComponent<BuyListener>();
     Panel()->ClickModelRoomComplete();
     w.Seconds(0.3);
     ASSERT_TRUE(LobbyTowerWorld::IsOpen(UI_PopUp_CreateModelRoom::kPopUpId));
@@ -177,7 +200,16 @@ TEST_F(ModelRoomLobby, ABuyOnANewPlaceSendsOneBatchAndPlacesEveryCopy) {
     for (const auto& [id, copies] : price.requiredBuyFurnitureList)
         EXPECT_NE(b.dump().find("i" + std::to_string(static_cast<int>(id))), std::string::npos)
             << "the bought item " << static_cast<int>(id);
+    EXPECT_NE(b.dump().find("/heart\""), std::string::npos) << "the refill of a first build";
     EXPECT_EQ(static_cast<int>(LobbyTowerWorld::Assets().nowCoin), 500000 - price.CoinTotal());
+    EXPECT_EQ(Achievement(AchievementKind::CollectFurniture),
+              collected + static_cast<int>(price.requiredBuyFurnitureList.size()))
+        << "kinds, not copies";
+    EXPECT_EQ(Achievement(AchievementKind::UseCoin), usedCoin + price.CoinTotal());
+    std::vector<int> bought;
+    for (const auto& [id, copies] : price.requiredBuyFurnitureList)
+        bought.push_back(static_cast<int>(id));
+    EXPECT_EQ(buys->heard, bought) << "one BUY_FURNITURE per item bought";
     EXPECT_EQ(static_cast<int>(LobbyTowerWorld::Assets().nowGem), 1000 - price.GemTotal());
     for (const auto& [id, copies] : price.modelRoomFurnitureList) {
         EXPECT_EQ(Owned(id), static_cast<int>(copies)) << static_cast<int>(id);
@@ -228,4 +260,57 @@ TEST_F(ModelRoomLobby, ARefusedBuyPutsTheHeartsBackAndShortCoinsAreAskedFirst) {
     EXPECT_TRUE(LobbyTowerWorld::IsOpen(UI_PopUp_CreateModelRoom::kPopUpId));
     EXPECT_TRUE(Preview()->roomObject) << "the preview stays for another try";
     EXPECT_FALSE(Pop()->isSaving());
+}
+
+TEST_F(ModelRoomLobby, ARebuildWithEverythingOwnedPaysTheBuildAloneAndFreesTheOldFurniture) {
+    // A room at the place with two stools; the player owns every copy the model room needs.
+    LobbyTowerWorld::User().inventory->UpdateInventory(kStool, 2, nullptr, false);
+    ASSERT_TRUE(w.StageRoom({0, 0}, WallType::Bottom,
+                            {Piece(kStool, 3, 0, 3, 0), Piece(kStool, 6, 0, 6, 0)}));
+    LobbyTowerWorld::User().inventory->UpdateAvailableItemCount(kStool, -2);
+    const RoomData second = *M_DataManager::Instance()->modelRoomList.Find(2)->ToRoomData({0, 0});
+    std::map<int, int> copies;
+    for (const C_ItemDynamicInfo& piece : second.itemList)
+        ++copies[piece.item_id];
+    for (auto [id, n] : copies)
+        LobbyTowerWorld::User().inventory->UpdateInventory(id, n, nullptr, false);
+    ASSERT_TRUE(w.SaveAsset(AssetType::Coin, 0));
+    ASSERT_TRUE(w.SaveAsset(AssetType::Gem, 150));
+    ASSERT_TRUE(w.SaveAsset(AssetType::Heart, 2));
+    ASSERT_TRUE(w.ReloadLobby());
+    ASSERT_TRUE(w.RoomsStand());
+    M_FirebaseManager::Instance()->loadingCoverOn.Unsubscribe(hook_);
+    hook_ = M_FirebaseManager::Instance()->loadingCoverOn.Subscribe(
+        [this] { batches.push_back(M_FirebaseManager::Instance()->SaveTargetData()); });
+    const int usedCoin = Achievement(AchievementKind::UseCoin);
+    const int collected = Achievement(AchievementKind::CollectFurniture);
+    ASSERT_NO_FATAL_FAILURE(Open({0, 0}));
+    ASSERT_NO_FATAL_FAILURE(ChooseSecond());
+    const CreateModelRoomData price = UI_ModelRoomPanel::Price(*Preview()->roomData, {0, 0});
+    EXPECT_TRUE(price.requiredBuyFurnitureList.empty());
+    EXPECT_EQ(price.CoinTotal(), 0) << "the coin check passes at 0";
+    EXPECT_EQ(price.GemTotal(), 100);
+    Panel()->ClickModelRoomComplete();
+    w.Seconds(0.3);
+    ASSERT_TRUE(LobbyTowerWorld::IsOpen(UI_PopUp_CreateModelRoom::kPopUpId));
+    batches.clear();
+    Pop()->ClickButton();
+    ASSERT_TRUE(w.Settle());
+    w.Frames(3);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].dump().find("/heart\""), std::string::npos) << "no refill for gems";
+    EXPECT_EQ(batches[0].dump().find("/coin\""), std::string::npos) << batches[0].dump();
+    EXPECT_EQ(static_cast<int>(LobbyTowerWorld::Assets().nowHeart), 2);
+    EXPECT_EQ(static_cast<int>(LobbyTowerWorld::Assets().nowGem), 50);
+    EXPECT_EQ(Achievement(AchievementKind::UseCoin), usedCoin) << "no coins spent";
+    EXPECT_EQ(Achievement(AchievementKind::CollectFurniture), collected);
+    for (auto [id, n] : copies)
+        EXPECT_EQ(Available(id), id == kStool ? 2 : 0) << id;
+    EXPECT_EQ(Available(kStool), 2) << "the replaced room's stools are free again";
+    ASSERT_TRUE(w.RoomsStand());
+    const O_GridController* room = LobbyTowerWorld::Tower()->GetGridController({0, 0});
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->gameObject()->activeSelf());
+    EXPECT_EQ(room->itemList.size(), second.itemList.size());
+    EXPECT_EQ(room->settingRoomData.wallType, second.wallType);
 }

@@ -366,3 +366,15 @@ TEST_F(RoomEditLobby, TwoPiecesPlacedFromTheListStandInTheTowerAfterAReload) {
     EXPECT_EQ(Available(kTable), 0);
     EXPECT_EQ(Available(kShelf), 0);
 }
+
+TEST_F(RoomEditLobby, TheOwnedFurnitureListShowsEveryOwnedItemOnce) {
+    ASSERT_NO_FATAL_FAILURE(
+        Stage(WallType::AllPossible, {Piece(kTable, 5, 0, 5, 0)}, {{kShelf, 2}, {kTable, 1}}));
+    auto* list = engine::GameObject::Create("Owned")->AddComponent<UI_ElementController_Wall>();
+    w.Frames(2);
+    std::vector<int> shown;
+    for (const C_ItemStaticInfo* info : list->itemData)
+        shown.push_back(info->id);
+    EXPECT_EQ(shown, (std::vector<int>{kShelf, kTable}))
+        << "placed or not, in the inventory's order";
+}

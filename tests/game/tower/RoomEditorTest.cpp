@@ -10,6 +10,7 @@
 #include "TowerTestScene.h"
 #include "engine/render/SelectableObject.h"
 #include "game/core/EventManager.h"
+#include "game/core/VarList.h"
 #include "game/tower/edit/UI_ElementController_Item.h"
 
 using namespace towertest;
@@ -262,4 +263,24 @@ TEST(FurnitureList, TheCopyFollowsCreatesRemovalsAndPurchasesUnderAnyFilter) {
     EXPECT_EQ(shown(), (Shown{{kShelf, 1}, {kTable, 1}, {kStool, 1}}));
     list->RemoveItemInRoom(kStool);
     EXPECT_EQ(shown(), (Shown{{kShelf, 1}, {kTable, 1}, {kStool, 2}}));
+}
+
+TEST(FurnitureList, TheTutorialCellCreatesOnlyWhileACopyIsLeftToPlace) {
+    Editor s;
+    s.Open(WallType::AllPossible);
+    auto* list = engine::GameObject::Create("List")->AddComponent<UI_ElementController_Item>();
+    list->availableItemCount.Add(VarList::tutorialBuyItemId, 1);
+    auto* tutorial =
+        engine::GameObject::Create("Tutorial")->AddComponent<UI_TutorialCreateItemPanel>();
+    tutorial->itemCreate = s.create;
+    tutorial->itemList = list;
+    tutorial->ClickThumbnail();
+    s.Step(6);
+    EXPECT_EQ(s.events->heard, std::vector<int>{VarList::tutorialBuyItemId});
+    EXPECT_EQ(list->availableItemCount.Count(VarList::tutorialBuyItemId), 0);
+    s.move->SetNowSelectItem();
+    tutorial->ClickThumbnail(); // nothing left: no copy the player does not own
+    s.Step(6);
+    EXPECT_EQ(s.events->heard, std::vector<int>{VarList::tutorialBuyItemId});
+    EXPECT_EQ(s.room->itemList.size(), 1u);
 }

@@ -153,15 +153,19 @@ int UI_ElementController_Item::FilterIndexFor(const O_GridController& room) {
     return room.isExistBottomWall ? 2 : 0;
 }
 
-void UI_ElementController_Item::Start() {
+void UI_ElementController::AttachToList() {
     if (engine::RecyclingScrollList* list = scrollList.get()) {
         list->SetSource(this);
-        engine::Ref<UI_ElementController_Item> self = this;
+        engine::Ref<UI_ElementController> self = this;
         list->cellViewVisibilityChanged = [self](engine::GameObject* view, int index, bool shown) {
-            if (UI_ElementController_Item* c = self.get())
+            if (UI_ElementController* c = self.get())
                 c->CellViewVisibilityChanged(view, index, shown);
         };
     }
+}
+
+void UI_ElementController_Item::Start() {
+    AttachToList();
     UpdateList(false);
 }
 
@@ -240,23 +244,23 @@ void UI_ElementController_Item::UpdateList(bool isEnableUpdate) {
         list->ReloadData(isEnableUpdate ? 0.0f : -1.0f);
 }
 
-int UI_ElementController_Item::GetNumberOfCells(engine::RecyclingScrollList&) {
+int UI_ElementController::GetNumberOfCells(engine::RecyclingScrollList&) {
     const int n = static_cast<int>(itemData.size());
     const int perLine = std::max(1, numberOfCellsPerLine);
     return (n + perLine - 1) / perLine;
 }
 
-float UI_ElementController_Item::GetCellViewSize(engine::RecyclingScrollList&, int) {
+float UI_ElementController::GetCellViewSize(engine::RecyclingScrollList&, int) {
     return cellViewSize;
 }
 
-engine::GameObject* UI_ElementController_Item::GetCellView(engine::RecyclingScrollList& list,
-                                                           int dataIndex) {
+engine::GameObject* UI_ElementController::GetCellView(engine::RecyclingScrollList& list,
+                                                      int dataIndex) {
     engine::GameObject* view = list.GetCellView("Item", cellPrefab);
     if (!view || dataIndex < 0 || dataIndex >= static_cast<int>(itemData.size()))
         return view;
-    if (auto* cell = view->GetComponent<UI_Element_Item>()) {
-        cell->itemCreate = itemCreate;
+    if (auto* cell = view->GetComponent<UI_Element>()) {
+        PrepareCell(cell);
         const C_ItemStaticInfo* info = itemData[dataIndex];
         if (isUseItemCountVar) {
             const auto count = itemCountData.find(info->id);
@@ -268,8 +272,7 @@ engine::GameObject* UI_ElementController_Item::GetCellView(engine::RecyclingScro
     return view;
 }
 
-void UI_ElementController_Item::CellViewVisibilityChanged(engine::GameObject* view, int,
-                                                          bool visible) {
+void UI_ElementController::CellViewVisibilityChanged(engine::GameObject* view, int, bool visible) {
     auto* cell = view ? view->GetComponent<UI_Element>() : nullptr;
     if (!cell)
         return;
@@ -277,6 +280,28 @@ void UI_ElementController_Item::CellViewVisibilityChanged(engine::GameObject* vi
         cell->UpdateData(isUseItemCountVar);
     else
         cell->HideInCamera();
+}
+
+void UI_ElementController_Item::PrepareCell(UI_Element* cell) {
+    if (auto* item = dynamic_cast<UI_Element_Item*>(cell))
+        item->itemCreate = itemCreate;
+}
+
+// ---- UI_ElementController_Wall ---------------------------------------------------------
+
+void UI_ElementController_Wall::Start() {
+    AttachToList();
+    UpdateList();
+}
+
+void UI_ElementController_Wall::UpdateList() {
+    itemData.clear();
+    if (const C_DBUser* user = M_DataManager::CurrentUser(); user && user->inventory)
+        for (const auto& [id, count] : user->inventory->haveItemCount)
+            if (const C_ItemStaticInfo* info = Info(static_cast<int>(id)))
+                itemData.push_back(info);
+    if (engine::RecyclingScrollList* list = scrollList.get())
+        list->ReloadData(0);
 }
 
 void UI_ElementController_Item::UpdateAvailableItemCountInDataManager() {

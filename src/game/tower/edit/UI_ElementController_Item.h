@@ -76,31 +76,52 @@ private:
     bool started_ = false;
 };
 
-// The furniture list of the room editor: what the player owns and has not placed, with counts,
-// through a filter. It keeps its own copy of the counts while a room is furnished (−1 a created
-// piece, +1 a removed or bought one), handed to the inventory once the edit is saved.
-class UI_ElementController_Item : public engine::Component, public engine::IRecyclingListSource {
+// What the furniture lists share: the entries shown with their counts and the recycling list's
+// data source over them.
+class UI_ElementController : public engine::Component, public engine::IRecyclingListSource {
 public:
-    enum class SearchType_SetType { All = 0, SetWall = 1, SetGround = 2 };
-
     bool isUseItemCountVar = true;
     std::map<int, int> itemCountData;
     std::vector<const C_ItemStaticInfo*> itemData;
-    ItemCountCopy availableItemCount;
     engine::Ref<engine::RecyclingScrollList> scrollList;
     engine::PrefabFactory cellPrefab;
     int numberOfCellsPerLine = 1;
     float cellViewSize = 200;
-    SearchType_SetType searchType_SetType = SearchType_SetType::All;
-    engine::Ref<UI_FilterSelection> setTypeSelection;
-    // Links set by the scene builder.
-    engine::Ref<O_GridController> editRoom;
-    engine::Ref<S_ItemCreateController> itemCreate;
 
     int GetNumberOfCells(engine::RecyclingScrollList& list) override;
     float GetCellViewSize(engine::RecyclingScrollList& list, int dataIndex) override;
     engine::GameObject* GetCellView(engine::RecyclingScrollList& list, int dataIndex) override;
     void CellViewVisibilityChanged(engine::GameObject* view, int dataIndex, bool visible);
+
+protected:
+    // Makes this the list's data source and visibility handler.
+    void AttachToList();
+    // A cell about to show an entry (the list links it to what it needs).
+    virtual void PrepareCell(UI_Element* cell) {}
+};
+
+// A list of every piece of furniture the player owns, in the inventory's order.
+class UI_ElementController_Wall : public UI_ElementController {
+public:
+    void UpdateList();
+
+protected:
+    void Start() override;
+};
+
+// The furniture list of the room editor: what the player owns and has not placed, with counts,
+// through a filter. It keeps its own copy of the counts while a room is furnished (−1 a created
+// piece, +1 a removed or bought one), handed to the inventory once the edit is saved.
+class UI_ElementController_Item : public UI_ElementController {
+public:
+    enum class SearchType_SetType { All = 0, SetWall = 1, SetGround = 2 };
+
+    ItemCountCopy availableItemCount;
+    SearchType_SetType searchType_SetType = SearchType_SetType::All;
+    engine::Ref<UI_FilterSelection> setTypeSelection;
+    // Links set by the scene builder.
+    engine::Ref<O_GridController> editRoom;
+    engine::Ref<S_ItemCreateController> itemCreate;
 
     void UpdateList(bool isEnableUpdate);
     void SetSearchTypeSetAll() { SetSearchType(SearchType_SetType::All); }
@@ -121,6 +142,7 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void PrepareCell(UI_Element* cell) override;
 
 private:
     void OnCreate(EVENT_TYPE, engine::Object*, const int& itemId) { CreateItemInRoom(itemId); }

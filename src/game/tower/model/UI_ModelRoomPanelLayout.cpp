@@ -45,14 +45,14 @@ UI_ModelRoomPanel* UI_ModelRoomPanel::Create(engine::Transform* parent) {
     engine::Transform* t = root->transform();
 
     engine::GameObject* strip =
-        ui_build::Child(t, "ModelRoomListPanel", {1080, 360}, {0, 330}, {0.5f, 0});
+        ui_build::Child(t, "ModelRoomListPanel", {1080, 300}, {0, 170}, {0.5f, 0});
     ui_build::AddImage(strip, "Panel_Inner", engine::Color(1, 1, 1, 0.94f), true);
     strip->AddComponent<engine::RectMask2D>();
     auto* scroll = strip->AddComponent<engine::ScrollRect>();
     scroll->vertical = false;
     scroll->movementType = engine::ScrollRect::MovementType::Clamped;
     engine::GameObject* content =
-        ui_build::Child(strip->transform(), "Content", {1080, 340}, {0, 0}, {0, 0.5f});
+        ui_build::Child(strip->transform(), "Content", {1080, 290}, {0, 0}, {0, 0.5f});
     content->GetComponent<engine::RectTransform>()->SetPivot({0, 0.5f});
     scroll->content = content->GetComponent<engine::RectTransform>();
     panel->scrollRect = scroll;
@@ -65,7 +65,7 @@ UI_ModelRoomPanel* UI_ModelRoomPanel::Create(engine::Transform* parent) {
         rect->SetSizeDelta({std::max(1080.0f, 20 + kCell * *count), rect->sizeDelta().y});
         return entry;
     };
-    panel->modelRoomListPanel = edit_panel_kit::Slider(strip, t, {0.5f, 0}, {0, 330}, {0, -400});
+    panel->modelRoomListPanel = edit_panel_kit::Slider(strip, t, {0.5f, 0}, {0, 170}, {0, -200});
 
     engine::Button* cancel =
         ui_build::IconButton(t, "CancelModelRoomButton", "Button_Red", "Glyph_Back", {0, 0});
