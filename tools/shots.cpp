@@ -20,6 +20,9 @@
 // "LobbySetting" in the device's language, then in English and Japanese after each language
 // button's reload, "Credit" and "RateUs" ("lobby-01" to "lobby-07").
 //
+// With --edit-room it walks the room editor and model rooms ("30-edit-room-selected" to
+// "36-gainfurniture").
+//
 // With --ranking it walks the achievement list with its strip, each ranking tab and the
 // country reward's explanation, over boards of seeded players in several countries and a
 // loopback IP lookup that places the player in KR.
@@ -31,7 +34,7 @@
 //
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
 //                  [--privacy | --stage | --promotion image|slide | --tower | --store | --ranking |
-//                   --lobby | --weather | --visit]
+//                   --lobby | --weather | --visit | --edit-room]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -78,6 +81,7 @@
 #include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
 #include "game/player/C_DBUser.h"
+#include "game/player/C_Inventory.h"
 #include "game/player/M_DataManager.h"
 #include "game/player/RecordWriter.h"
 #include "game/player/saves/C_OnGoingOnceGame.h"
@@ -91,6 +95,9 @@
 #include "game/store/furniture/UI_PopUp_Furniture.h"
 #include "game/store/furniture/UI_StoreItemElement.h"
 #include "game/store/shop/UI_PopUp_Store.h"
+#include "game/tower/S_ItemCreateController.h"
+#include "game/tower/edit/UI_ElementController_Item.h"
+#include "game/tower/model/UI_ModelRoomPanel.h"
 #include "game/tower/records/TowerData.h"
 #include "game/tower/view/O_Floor.h"
 #include "game/tower/view/O_Tower.h"
@@ -697,6 +704,101 @@ bool RunTower(Walk& walk) {
     return true;
 }
 
+// The room editor over a room at (0, 0): a new piece selected (green), a second one on the same
+// cell (red), the list's filter open; then the model-room strip with its preview over it,
+// "CreateModelRoom", the bought room and "GainFurniture".
+bool RunEditRoom(Walk& walk) {
+    if (!ToTheLobby(walk))
+        return false;
+    C_DBUser* user = M_DataManager::CurrentUser();
+    C_AssetData* assets = M_DataManager::CurrentAssets();
+    assets->UpdateAssetAmount(AssetType::Coin, SecureInt(300000), false, nullptr, false);
+    assets->UpdateAssetAmount(AssetType::Gem, SecureInt(2000), false, nullptr, false);
+    for (int id : {1, 5, 201, 203})
+        user->inventory->UpdateInventory(id, 2, nullptr, false);
+    user->towerData->UpdateTowerData(
+        std::make_shared<RoomData>(engine::Vector2{0, 0},
+                                   std::vector<C_ItemDynamicInfo>{{202, {3, 0, 9, 0}}},
+                                   WallType::AllPossible),
+        nullptr, true);
+    if (!Saved(walk))
+        return Fail("the room was not saved");
+    engine::SceneManager::LoadScene("Lobby");
+    if (!walk.Until(&LobbyStarted))
+        return Fail("the lobby never came back");
+    walk.Advance(2);
+    // A player owning furniture is asked for a name at the start.
+    while (S_PopUpController::Instance()->ClosePopUpLastLayer())
+        walk.Advance(0.5);
+    if (!engine::ui::TapButton("EditRoomButton"))
+        return Fail("no room-mode button");
+    walk.Advance(1);
+    UI_TowerEditIcon* icon = O_Tower::Instance()->GetFloor(0)->towerEditIcon.get();
+    if (!icon || !engine::ui::TapAt(engine::ui::CenterOf(
+                     icon->putIconImage->GetComponent<engine::RectTransform>())))
+        return Fail("no furnish icon on the room");
+    walk.Advance(1.5);
+    auto* list = engine::FindObjectOfType<UI_ElementController_Item>(true);
+    auto tapCell = [list](int id) {
+        engine::RecyclingScrollList* scroll = list->scrollList.get();
+        for (int i : scroll->VisibleCells())
+            if (engine::GameObject* view = scroll->ActiveView(i))
+                if (auto* cell = view->GetComponent<UI_Element_Item>();
+                    cell && cell->itemInfo && cell->itemInfo->id == id)
+                    return engine::ui::TapAt(
+                        engine::ui::CenterOf(view->GetComponent<engine::RectTransform>()));
+        return false;
+    };
+    if (!tapCell(201))
+        return Fail("no cell of item 201");
+    walk.Advance(1.2);
+    walk.Shot("30-edit-room-selected");
+    if (!engine::ui::TapButton("ItemSetButton"))
+        return Fail("no set button");
+    walk.Advance(0.5);
+    if (!tapCell(1))
+        return Fail("no cell of item 1");
+    walk.Advance(1.2);
+    walk.Shot("31-edit-room-colliding");
+    if (!engine::ui::TapButton("ItemRemoveButton"))
+        return Fail("no remove button");
+    walk.Advance(0.6);
+    if (!engine::ui::TapButton("NowSelection"))
+        return Fail("no filter button");
+    walk.Advance(0.3);
+    walk.Shot("32-edit-room-filter");
+    if (!engine::ui::TapButton("Entry1"))
+        return Fail("no wall filter entry");
+    walk.Advance(0.3);
+    if (!engine::ui::TapButton("EditRoomCompleteButton"))
+        return Fail("no done button in the room editor");
+    if (!Saved(walk))
+        return Fail("the edited room was not saved");
+    walk.Advance(1.2);
+
+    S_LobbyUIController::Instance()->ClickModelRoom({0, 0});
+    if (S_ItemCreateController* create = S_ItemCreateController::Instance())
+        create->EditModelRoom({0, 0});
+    walk.Advance(2);
+    walk.Shot("33-model-room-strip");
+    auto* panel = engine::FindObjectOfType<UI_ModelRoomPanel>(true);
+    if (!panel)
+        return Fail("no model-room panel");
+    panel->ClickModelRoomComplete();
+    walk.Advance(0.8);
+    walk.Shot("34-createmodelroom");
+    if (!engine::ui::TapButton("Canvas/Lobby/PopUps/CreateModelRoom/Panel/ConfirmButton"))
+        return Fail("no confirm button on CreateModelRoom");
+    if (!Saved(walk))
+        return Fail("the model room was not saved");
+    walk.Advance(1.5);
+    walk.Shot("35-model-room-bought");
+    S_PopUpController::Instance()->OpenPopUp("GainFurniture", std::any(201));
+    walk.Advance(0.8);
+    walk.Shot("36-gainfurniture");
+    return true;
+}
+
 // The store at its top, at the sale and package and at VIP; the furniture shop with its gain
 // pop-up; and the one-off game's copy of the store.
 bool RunStore(Walk& walk) {
@@ -1030,6 +1132,7 @@ int main(int argc, char** argv) {
     bool lobbyWalk = false;
     bool weatherWalk = false;
     bool visitWalk = false;
+    bool editRoom = false;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--weather") {
             weatherWalk = true;
@@ -1037,6 +1140,10 @@ int main(int argc, char** argv) {
         }
         if (std::string(argv[i]) == "--visit") {
             visitWalk = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--edit-room") {
+            editRoom = true;
             continue;
         }
         if (std::string(argv[i]) == "--privacy") {
@@ -1171,6 +1278,8 @@ int main(int argc, char** argv) {
             code = RunWeather(walk, driver, *geo) ? 0 : 1;
         else if (visitWalk)
             code = RunVisit(walk) ? 0 : 1;
+        else if (editRoom)
+            code = RunEditRoom(walk) ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

@@ -21,8 +21,11 @@
 #include "game/core/data/OrderedTable.h"
 #include "game/lobby/ILobbyRecord.h"
 
+class S_EditRoomController;
 class S_InputStateController;
 class UI_AssetPanel;
+class UI_ModelRoomPanel;
+class UI_RoomEditPanel;
 class UI_MainPanel;
 class UI_WallEditPanel;
 
@@ -51,6 +54,10 @@ public:
     engine::Ref<UI_MainPanel> mainPanel;
     engine::Ref<UI_WallEditPanel> wallEditPanel;
     engine::Ref<S_InputStateController> inputState;
+    // The room editor (S_LobbyUIControllerRoomEdit.cpp).
+    engine::Ref<UI_RoomEditPanel> roomEditPanel;
+    engine::Ref<S_EditRoomController> editRoomController;
+    engine::Ref<UI_ModelRoomPanel> modelRoomPanel;
 
     // Whether a reward can be taken now: an achievement (a daily one only when it is in
     // today's set) whose progress has reached its current step, or a best-score milestone
@@ -79,6 +86,13 @@ public:
     // A repair or add icon: wall-layout editing of the place.
     void ClickEditWall(engine::Vector2 grid);
     void ControlActiveRotateArrow(bool isActive);
+    // A furnish icon: the room at `grid` into the edit room, EDIT_ROOM, the edit panel in.
+    void ClickEditRoom(engine::Vector2 grid);
+    // Model-room editing of a place (it shares the wall edit's input state).
+    void ClickModelRoom(engine::Vector2 grid);
+    // The full-screen flash as room editing starts or ends.
+    void TriggerRoomEditFadeImage();
+    void ControlActiveItemSetButton(bool isActive);
 
     // The start sequence has run and the main panel's entrance has brought every button in.
     bool IsStartSequenceDone() const;
@@ -91,6 +105,7 @@ protected:
 private:
     engine::Routine StartCor();
     engine::Routine CheckOnGoingGame(bool isExistOnGoingGame);
+    engine::Routine RoomEditFade();
     void LinkSucceeded();
     void LinkFailed();
 
@@ -99,4 +114,5 @@ private:
     std::vector<std::pair<engine::Signal<>*, engine::SubscriptionId>> iapHooks_;
     engine::Ref<engine::Component> iapManager_;
     bool startDone_ = false;
+    engine::Coroutine roomEditFadeCor_;
 };

@@ -117,14 +117,32 @@ void UI_MainPanel::ClickEditWallComplete() {
 }
 
 void UI_MainPanel::ClickCancelEditWall() {
-    StartCoroutine(EditTowerShow());
+    ClickEditWallComplete();
 }
 
 void UI_MainPanel::ClickEditWall() {
+    ClickEditRoom();
+    ControlActiveButton(false, towerClearTrans.get());
+}
+
+void UI_MainPanel::ClickEditRoom() {
     if (lobby)
         lobby->ControlActiveRotateArrow(false);
     for (UI_MoveUI* slider : {editTowerCompleteIcon.get(), editStructureIcon.get(),
                               editRoomIcon.get(), modelRoomIcon.get()})
         Slide(slider, false);
-    ControlActiveButton(false, towerClearTrans.get());
+}
+
+// Every edit's end, saved or cancelled, goes back to the tower-edit buttons.
+void UI_MainPanel::ClickEditRoomComplete() {
+    ClickEditWallComplete();
+}
+void UI_MainPanel::ClickCancelEditRoom() {
+    ClickEditWallComplete();
+}
+void UI_MainPanel::ClickEditModelRoomComplete() {
+    ClickEditWallComplete();
+}
+void UI_MainPanel::ClickCancelModelRoom() {
+    ClickEditWallComplete();
 }

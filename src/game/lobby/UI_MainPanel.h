@@ -11,7 +11,8 @@ class UI_MoveUI;
 
 // The lobby's main panel: its entrance, the bottom row's pop-ups, and the tower edit (the
 // structure mode button enters it with arrows, done and tower-clear buttons and the room
-// icons, done leaves it, and a wall edit slides the edit buttons out and back).
+// icons, done leaves it, and a wall or room edit slides the edit buttons out and back). The
+// model-room mode button is not offered: model rooms open only from the lobby tutorial.
 class UI_MainPanel : public engine::Component {
 public:
     // The bottom row, the middle one (index 2) first to grow in (UI_MainPanelButtons.cpp).
@@ -42,12 +43,21 @@ public:
     void ControlActiveButton(bool isActive, engine::Transform* buttonTrans);
     void ActiveEditMode(TowerEditType towerEditType);
     void ClickEditStructureMode() { ActiveEditMode(TowerEditType::EditStructure); }
+    void ClickEditRoomMode() { ActiveEditMode(TowerEditType::EditRoom); }
     void ClickEditTowerComplete();
     // The wall edit's end, saved or cancelled: back to the tower-edit buttons.
     void ClickEditWallComplete();
     void ClickCancelEditWall();
     // A wall edit starts: the edit buttons slide away.
     void ClickEditWall();
+    // The room edit's start and end, saved or cancelled.
+    void ClickEditRoom();
+    void ClickEditRoomComplete();
+    void ClickCancelEditRoom();
+    // The model-room edit's start and end, bought or cancelled.
+    void ClickModelRoom() { ClickEditWall(); }
+    void ClickEditModelRoomComplete();
+    void ClickCancelModelRoom();
 
 protected:
     void Start() override;

@@ -1,4 +1,5 @@
 #include "game/scenes/LobbyTower.h"
+#include "game/scenes/LobbyEditRoom.h"
 #include "game/scenes/LobbyWeather.h"
 #include "game/scenes/TowerSceneParts.h"
 
@@ -140,7 +141,8 @@ engine::Camera* BuildTowerCamera(engine::Transform* world, O_Tower* tower) {
 
 // The edit-room rig, off until a room is furnished: its orbiting pivot, its camera and the
 // background a tap resets it on. It stands far from the tower, out of the tower camera's rays.
-void BuildEditRoomCamera(engine::Transform* world, S_InputStateController* input) {
+void BuildEditRoomCamera(engine::Transform* world, LobbyTower& parts) {
+    S_InputStateController* input = parts.inputState;
     GameObject* rig = GameObject::Create("EditRoomCameraRig", world);
     rig->transform()->SetPosition({1000, 0, 0});
     // The camera sits on the pivot's -x arm looking back at it, so the pivot's yaw orbits it
@@ -150,7 +152,8 @@ void BuildEditRoomCamera(engine::Transform* world, S_InputStateController* input
     pivot->transform()->SetLocalEulerAngles({0, 135, -30});
     GameObject* camObject = GameObject::Create("EditRoomCamera", pivot->transform());
     camObject->SetTag("MainCamera");
-    camObject->transform()->SetLocalPosition({-80, 0, 0});
+    // Below the pivot, so the room stands in the upper two thirds, over the furniture list.
+    camObject->transform()->SetLocalPosition({-80, -4.5f, 0});
     camObject->transform()->SetLocalEulerAngles({0, 90, 0});
     auto* cam = camObject->AddComponent<engine::Camera>();
     cam->orthographicSize = 14;
@@ -181,6 +184,9 @@ void BuildEditRoomCamera(engine::Transform* world, S_InputStateController* input
     reset->Camera = cam;
     reset->editRoomCamera = show;
     camObject->SetActive(false);
+    parts.editRoomRig = rig;
+    parts.editRoomCamera = cam;
+    parts.cameraRotate = rotate;
 }
 
 O_TowerSwipe* Swipe(engine::Transform* world, const char* name, float angle, O_Tower* tower,
@@ -297,6 +303,8 @@ LobbyTower Build(engine::Transform* lobbyRoot) {
     auto* projector = managers->AddComponent<S_ProjectorController>();
     parts.itemCreate = managers->AddComponent<S_ItemCreateController>();
     auto* itemMove = managers->AddComponent<S_ItemMoveController>();
+    parts.itemMove = itemMove;
+    parts.projector = projector;
     parts.inputState = managers->AddComponent<S_InputStateController>();
     itemMove->inputStateController = parts.inputState;
 
@@ -336,8 +344,9 @@ LobbyTower Build(engine::Transform* lobbyRoot) {
 
     engine::Camera* towerCamera = BuildTowerCamera(world->transform(), tower);
     parts.weather = lobby_weather::Build(world->transform(), towerCamera);
-    BuildEditRoomCamera(world->transform(), parts.inputState);
+    BuildEditRoomCamera(world->transform(), parts);
     BuildInterface(lobbyRoot, parts);
+    lobby_edit_room::Build(parts, lobbyRoot);
     return parts;
 }
 
@@ -346,6 +355,7 @@ void AddPopUps(LobbyTower& parts, engine::Transform* popUps) {
     parts.createRoom->tower = parts.tower;
     parts.towerClear = UI_PopUp_TowerClear::Create(popUps);
     parts.towerClear->tower = parts.tower;
+    lobby_edit_room::AddPopUps(parts, popUps);
 }
 
 void Link(LobbyTower& parts, S_LobbyUIController* lobby, S_AssetGainShowController* assetGainShow,
@@ -391,6 +401,8 @@ void Link(LobbyTower& parts, S_LobbyUIController* lobby, S_AssetGainShowControll
     };
     if (assetGainShow)
         parts.createRoom->assetGainShow.Set(assetGainShow);
+    parts.assetGainShow = assetGainShow;
+    lobby_edit_room::Link(parts, lobby);
 }
 
 } // namespace lobby_tower

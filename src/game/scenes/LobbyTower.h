@@ -3,12 +3,21 @@
 // scene parts, and its interface (icons, turn arrows, edit buttons, wall panel, pop-ups). The
 // lobby's builder calls these in its drawing order and links the parts to its controller.
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 
 class S_AssetGainShowController;
+class O_CameraRotate;
+class O_GridController;
 class O_Tower;
+class S_EditRoomController;
 class S_InputStateController;
 class S_ItemCreateController;
+class S_ItemMoveController;
+class S_ProjectorController;
+class UI_ModelRoomPanel;
+class UI_PopUp_CreateModelRoom;
+class UI_RoomEditPanel;
 class S_LobbyUIController;
 class UI_MainPanel;
 class UI_PopUp_CreateRoom;
@@ -28,6 +37,18 @@ struct LobbyTower {
     engine::Image* rotateLeftArrow = nullptr;
     S_WeatherController* weather = nullptr;
     engine::Image* weatherIcon = nullptr;
+    // The room editor (LobbyEditRoom.cpp).
+    S_ItemMoveController* itemMove = nullptr;
+    S_ProjectorController* projector = nullptr;
+    engine::GameObject* editRoomRig = nullptr;
+    engine::Camera* editRoomCamera = nullptr;
+    O_CameraRotate* cameraRotate = nullptr;
+    O_GridController* editRoom = nullptr;
+    S_EditRoomController* editRoomController = nullptr;
+    UI_RoomEditPanel* roomEditPanel = nullptr;
+    UI_ModelRoomPanel* modelRoomPanel = nullptr;
+    UI_PopUp_CreateModelRoom* createModelRoom = nullptr;
+    S_AssetGainShowController* assetGainShow = nullptr;
 };
 
 namespace lobby_tower {

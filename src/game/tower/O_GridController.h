@@ -33,6 +33,8 @@ public:
     bool isExistRightWall = false, isExistLeftWall = false, isExistBottomWall = false,
          isImpossibleWall = false;
     RoomLinks links; // set by whoever makes the room
+    // The edit room's set button follows whether the selected piece may stand where it is.
+    std::function<void(bool)> controlActiveItemSetButton;
     engine::Ref<O_Wall> wallObject;
     engine::Ref<engine::Transform> wallParnet;
     engine::Ref<engine::GameObject> itemRendererObject;

@@ -66,7 +66,8 @@ void O_Item_Furniture::CheckSetMoveMaterial() {
         return;
     const bool collides = gridController->IsCollision(this, 0);
     SetMoveMaterial(!collides);
-    // The room edit panel's set button follows !collides once the lobby's panel exists.
+    if (const auto& setButton = gridController->controlActiveItemSetButton)
+        setButton(!collides);
 }
 
 void O_Item_Furniture::SetNowDirection(int _dirention) {

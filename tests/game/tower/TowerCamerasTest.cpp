@@ -4,7 +4,9 @@
 
 #include "LobbyTowerWorld.h"
 #include "TowerTestScene.h"
+#include "engine/LayerMask.h"
 #include "engine/input/Input.h"
+#include "engine/render/Physics.h"
 #include "engine/services/Application.h"
 #include "game/core/EventManager.h"
 #include "game/tower/cameras/O_CameraResolution.h"
@@ -210,8 +212,21 @@ TEST(TowerCameras, ABackgroundTapTurnsTheEditRoomCameraBackToItsFirstPose) {
     EXPECT_GT(engine::Quaternion::Angle(rotate->transform()->localRotation(), first), 10);
     EXPECT_NE(cam->orthographicSize, firstSize);
 
-    // A tap on the background (nothing else under it): back in 0.5 s, both turn and size.
-    engine::Input::Tap(ScreenAt(0.85f, 0.6f));
+    // A tap on the background (nothing else under it, the edit room beside it): back in
+    // 0.5 s, both turn and size.
+    auto* reset = engine::FindObjectOfType<O_CameraInitCollider>(true);
+    engine::Vector2 background = ScreenAt(0.5f, 0.05f);
+    for (float y = 0.05f; y < 0.95f; y += 0.05f)
+        for (float x : {0.05f, 0.95f}) {
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(cam->ScreenPointToRay(ScreenAt(x, y)), hit,
+                                         engine::Physics::Infinity,
+                                         reset->checkBackgroundLayerMask) &&
+                hit.transform()->gameObject()->layer() ==
+                    engine::LayerMask::NameToLayer("CameraInitCollider"))
+                background = ScreenAt(x, y);
+        }
+    engine::Input::Tap(background);
     w.Frames(2);
     EXPECT_TRUE(rotate->nowDoRotating);
     w.Seconds(0.55);

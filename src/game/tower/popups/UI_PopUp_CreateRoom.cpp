@@ -9,6 +9,7 @@
 #include "game/player/C_AssetData.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
+#include "game/tower/popups/PurchaseSteps.h"
 #include "game/tower/records/C_AlreadyCreatedGridData.h"
 #include "game/tower/records/CreateRoomData.h"
 #include "game/tower/records/TowerData.h"
@@ -112,40 +113,15 @@ void UI_PopUp_CreateRoom::ClickButton() {
     user->alreadyCreatedGridData->UpdateAlreadyCreatedGridData(grid, nullptr, false);
     engine::Ref<UI_PopUp_CreateRoom> self = this;
     refilled_ = refill;
-    if (refill) {
-        heartsBeforeRefill_ = assets->nowHeart;
-        const int before = heartsBeforeRefill_;
-        assets->UpdateHeartImmediate(VarList::maxHeartCount(), false);
-        PostAsset(this, AssetType::Heart);
-        assets->UpdateCreatingHeartNow(
-            false,
-            [self, before] {
-                UI_PopUp_CreateRoom* p = self.get();
-                const C_AssetData* now = M_DataManager::CurrentAssets();
-                if (!p || !now)
-                    return;
-                const int gained = now->nowHeart - before;
-                IAssetGainShow* show = p->assetGainShow.get();
-                if (gained > 0 && show && p->heartCreatePos)
-                    show->CreateAssetGainShow(AssetType::Heart, p->heartCreatePos->position(),
-                                              gained);
-            },
-            false);
-    }
-    if (useAssetType == AssetType::Coin) {
-        M_DataManager* data = M_DataManager::Instance();
-        if (const C_AchievementData* record =
-                data ? data->achievementList.Find(AchievementKind::UseCoin) : nullptr)
-            user->UpdateAchievement(
-                AchievementKind::UseCoin, record->NowProcessIndex(),
-                record->NowProcessValue() + useAssetAmount,
-                [self] {
-                    if (Bus* bus = Bus::Instance())
-                        bus->PostNotification<EVENT_TYPE::UPDATE_ACHIEVEMENT_PROCESS>(
-                            self.get(), AchievementKind::UseCoin);
-                },
-                false);
-    }
+    if (refill)
+        heartsBeforeRefill_ = purchase_steps::StageHeartRefill(this, [self](int gained) {
+            UI_PopUp_CreateRoom* p = self.get();
+            IAssetGainShow* show = p ? p->assetGainShow.get() : nullptr;
+            if (show && p->heartCreatePos)
+                show->CreateAssetGainShow(AssetType::Heart, p->heartCreatePos->position(), gained);
+        });
+    if (useAssetType == AssetType::Coin)
+        purchase_steps::StageAchievementStep(this, AchievementKind::UseCoin, useAssetAmount);
     const AssetType paid = useAssetType;
     assets->UpdateAssetAmount(
         paid, SecureInt(-useAssetAmount), true,
@@ -177,10 +153,7 @@ void UI_PopUp_CreateRoom::Failed() {
     coverHooks_.Unhook();
     // The refill was shown before the save; the record never took it.
     if (refilled_) {
-        if (C_AssetData* assets = M_DataManager::CurrentAssets()) {
-            assets->SetAssetAmount(AssetType::Heart, heartsBeforeRefill_);
-            PostAsset(this, AssetType::Heart);
-        }
+        purchase_steps::RestoreHearts(this, heartsBeforeRefill_);
         refilled_ = false;
     }
 }

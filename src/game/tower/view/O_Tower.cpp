@@ -11,6 +11,7 @@
 #include "game/tower/O_Wall.h"
 #include "game/tower/S_InputStateController.h"
 #include "game/tower/cameras/O_TowerSwipe.h"
+#include "game/tower/model/O_ModelRoomController.h"
 #include "game/tower/records/TowerData.h"
 #include "game/tower/view/O_Floor.h"
 #include "game/tower/view/O_WallController.h"
@@ -204,6 +205,11 @@ void O_Tower::ClickEditWall(engine::Vector2 grid) {
         onClickEditWall(grid);
 }
 
+void O_Tower::ClickEditRoom(engine::Vector2 grid) {
+    if (onClickEditRoom)
+        onClickEditRoom(grid);
+}
+
 // ---- wall-layout edit -----------------------------------------------------------------
 
 void O_Tower::EditWall(engine::Vector2 grid) {
@@ -227,6 +233,41 @@ void O_Tower::CancelEditWall() {
     if (savedRoomInEditWall)
         savedRoomInEditWall->gameObject()->SetActive(true);
     savedRoomInEditWall = nullptr;
+}
+
+void O_Tower::EditModelRoom(engine::Vector2 grid) {
+    nowEidtPrid = grid;
+    savedRoomInModelRoom = GetGridController(grid);
+    if (savedRoomInModelRoom)
+        savedRoomInModelRoom->gameObject()->SetActive(false);
+    ERR_RETURN_IF(!modelRoomController, "The tower has no model-room preview");
+    modelRoomController->transform()->SetPosition({0, kFloorHeight * grid.y, 0});
+    M_DataManager* data = M_DataManager::Instance();
+    const C_ModelRoomData* first = data ? data->modelRoomList.Find(1) : nullptr;
+    ERR_RETURN_IF(!first, "The model-room table has no room 1");
+    modelRoomController->CreateModelRoom(first->ToRoomData(grid));
+}
+
+void O_Tower::ChangeModelRoom(std::shared_ptr<RoomData> roomData) {
+    if (modelRoomController)
+        modelRoomController->CreateModelRoom(std::move(roomData));
+}
+
+void O_Tower::CancelEditModelRoom() {
+    if (modelRoomController)
+        modelRoomController->RemoveModelRoom();
+    if (savedRoomInModelRoom)
+        savedRoomInModelRoom->gameObject()->SetActive(true);
+    savedRoomInModelRoom = nullptr;
+}
+
+void O_Tower::CompleteEditModelRoom(Callback callback, Callback failedCallback) {
+    const TowerData* tower = RecordTower();
+    ERR_RETURN_IF(!tower || !modelRoomController || !modelRoomController->roomData,
+                  "No tower record or model-room preview to save");
+    CompleteEditTower(tower->GetRoomData(nowEidtPrid),
+                      std::make_shared<RoomData>(*modelRoomController->roomData),
+                      std::move(callback), std::move(failedCallback));
 }
 
 void O_Tower::CompleteEditWall(Callback callback, Callback failedCallback) {
@@ -273,7 +314,13 @@ void O_Tower::CompleteEditTower(std::shared_ptr<RoomData> beforeRoom,
                     for (const C_ItemDynamicInfo& piece : beforeRoom->itemList)
                         owner->inventory->UpdateAvailableItemCount(piece.item_id, 1);
             }
-            if (O_GridController* saved = t->savedRoomInEditWall.get()) {
+            // The room hidden for a model room goes: its replacement is built from the record.
+            if (O_GridController* hidden = t->savedRoomInModelRoom.get()) {
+                if (O_Floor* floor = t->GetFloor(newRoom->GridY()))
+                    floor->roomList.erase(newRoom->GridX());
+                engine::Destroy(hidden->gameObject());
+                t->CreateRoom(*newRoom, false);
+            } else if (O_GridController* saved = t->savedRoomInEditWall.get()) {
                 saved->gameObject()->SetActive(true);
                 saved->UpdateRoom(*newRoom, nullptr);
                 saved->settingRoomData = *newRoom;
@@ -282,7 +329,10 @@ void O_Tower::CompleteEditTower(std::shared_ptr<RoomData> beforeRoom,
             }
             if (t->addWallController)
                 t->addWallController->RemoveWall();
+            if (t->modelRoomController)
+                t->modelRoomController->RemoveModelRoom();
             t->savedRoomInEditWall = nullptr;
+            t->savedRoomInModelRoom = nullptr;
             t->UpdateTowerIcon(false);
             if (callback)
                 callback();

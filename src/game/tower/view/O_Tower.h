@@ -15,6 +15,7 @@
 
 class O_Floor;
 class O_GridController;
+class O_ModelRoomController;
 class O_TowerSwipe;
 class O_WallController;
 class S_InputStateController;
@@ -44,11 +45,14 @@ public:
     std::array<engine::Ref<engine::Transform>, 4> towerAddIconTrans_GridX0;
     engine::Ref<O_WallController> addWallController;
     engine::Ref<O_GridController> savedRoomInEditWall;
+    engine::Ref<O_ModelRoomController> modelRoomController;
+    engine::Ref<O_GridController> savedRoomInModelRoom;
     engine::Vector2 nowEidtPrid;
     // Links set by the scene builder.
     engine::Ref<S_InputStateController> inputState;
     RoomLinks roomLinks;                                  // for the rooms of every floor
     std::function<void(engine::Vector2)> onClickEditWall; // a repair or add icon was tapped
+    std::function<void(engine::Vector2)> onClickEditRoom; // a furnish icon was tapped
     std::function<void()> onTowerCleared; // after a saved demolition, the tower rebuilt empty
 
     bool IsRotating() const { return isRotating_; }
@@ -65,10 +69,19 @@ public:
     void UpdateTowerIcon(bool isImmediate);
     void ActiveTowerIcon();
     void ClickEditWall(engine::Vector2 grid);
+    void ClickEditRoom(engine::Vector2 grid);
 
     void EditWall(engine::Vector2 grid);
     void ChangeWall(WallType wallType);
     void CancelEditWall();
+    // The model-room preview at a place (model room 1 first), another model room shown in it,
+    // and its end without a purchase.
+    void EditModelRoom(engine::Vector2 grid);
+    void ChangeModelRoom(std::shared_ptr<RoomData> roomData);
+    void CancelEditModelRoom();
+    // Saves the previewed model room as the room at the edited place, with whatever the
+    // purchase staged; the network was tested by the caller before staging.
+    void CompleteEditModelRoom(Callback callback, Callback failedCallback = nullptr);
     // Saves the previewed layout as the room at the edited place (a rebuilt room is empty);
     // `failedCallback` runs when the batch fails or times out, the tower unchanged.
     void CompleteEditWall(Callback callback, Callback failedCallback = nullptr);

@@ -150,6 +150,15 @@ void UI_TowerEditIcon::ClickEditWall() {
     t->ClickEditWall(grid);
 }
 
+void UI_TowerEditIcon::ClickEditRoom() {
+    O_Tower* t = tower.get();
+    if (!t)
+        return;
+    if (M_SoundManager* sound = M_SoundManager::Instance())
+        sound->PlaySFX(SFX::ButtonClick);
+    t->ClickEditRoom(grid);
+}
+
 engine::Transform* UI_TowerEditIcon::PutButtonTrans() const {
     return putIconImage ? putIconImage->transform() : nullptr;
 }

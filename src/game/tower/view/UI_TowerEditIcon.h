@@ -33,6 +33,8 @@ public:
                        bool isAddInGround);
     // The repair and add buttons: ignored while the tower turns.
     void ClickEditWall();
+    // The furnish button: the room editor for this room, also while the tower turns.
+    void ClickEditRoom();
     engine::Transform* PutButtonTrans() const;
     engine::Transform* AddButtonTrans() const;
 

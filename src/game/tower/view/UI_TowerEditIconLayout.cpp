@@ -48,6 +48,7 @@ engine::GameObject* UI_TowerEditIcon::Build(engine::Transform* parent) {
     icon->heartAddIocn = badge->transform();
     ui_build::OnClick(repair, icon, &UI_TowerEditIcon::ClickEditWall);
     ui_build::OnClick(add, icon, &UI_TowerEditIcon::ClickEditWall);
+    ui_build::OnClick(put, icon, &UI_TowerEditIcon::ClickEditRoom);
     root->SetActive(true); // wakes with its parts set: every picture hidden
     return root;
 }

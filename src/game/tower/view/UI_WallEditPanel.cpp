@@ -13,6 +13,7 @@
 #include "game/tower/S_InputStateController.h"
 #include "game/tower/records/CreateRoomData.h"
 #include "game/tower/records/TowerData.h"
+#include "game/tower/view/EditPanelKit.h"
 #include "game/tower/view/O_Tower.h"
 #include "game/tower/view/O_WallController.h"
 
@@ -124,22 +125,5 @@ void UI_WallEditPanel::ClickTowerClear() {
 }
 
 void UI_WallEditPanel::ControlActiveButton(bool isActive, engine::Transform* buttonTrans) {
-    if (!buttonTrans)
-        return;
-    engine::Tween::Kill(buttonTrans);
-    if (isActive) {
-        buttonTrans->gameObject()->SetActive(true);
-        engine::Tween::Scale(buttonTrans, 1.0f, 0.1f)
-            .SetEase(engine::Ease::OutBack)
-            .SetTarget(buttonTrans);
-        return;
-    }
-    engine::Ref<engine::GameObject> go = buttonTrans->gameObject();
-    engine::Tween::Scale(buttonTrans, 0.0f, 0.1f)
-        .SetEase(engine::Ease::InBack)
-        .SetTarget(buttonTrans)
-        .OnComplete([go] {
-            if (go)
-                go->SetActive(false);
-        });
+    edit_panel_kit::ControlActiveButton(isActive, buttonTrans);
 }

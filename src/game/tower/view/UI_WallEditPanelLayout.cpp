@@ -4,6 +4,7 @@
 #include "game/core/Translate.h"
 #include "game/core/widgets/UI_MoveUI.h"
 #include "game/core/widgets/UiBuild.h"
+#include "game/tower/view/EditPanelKit.h"
 #include "game/tower/view/UI_WallEditPanel.h"
 
 namespace {
@@ -16,19 +17,6 @@ constexpr WallType kOffered[] = {
     WallType::LeftRight,   WallType::Bottom,        WallType::Left,
     WallType::Right,       WallType::AllImpossible, WallType::EmptyWall};
 constexpr float kCell = 230;
-
-// A slider between two markers: `shown` on screen, `hidden` below or beside it.
-UI_MoveUI* Slider(engine::GameObject* go, engine::Transform* parent, Vector2 shown,
-                  Vector2 hidden) {
-    auto marker = [parent](const char* name, Vector2 at) {
-        engine::GameObject* m = ui_build::Child(parent, name, {1, 1}, at, {0.5f, 0});
-        return m->transform();
-    };
-    auto* move = go->AddComponent<UI_MoveUI>();
-    move->afterPos = marker((go->name() + "Shown").c_str(), shown);
-    move->beforePos = marker((go->name() + "Hidden").c_str(), hidden);
-    return move;
-}
 
 } // namespace
 
@@ -71,16 +59,18 @@ UI_WallEditPanel* UI_WallEditPanel::Create(engine::Transform* parent) {
         panel->changeWallTypeElements.push_back(element);
         x += kCell;
     }
-    panel->wallListPanel = Slider(list, t, {0, 170}, {0, -200});
+    panel->wallListPanel = edit_panel_kit::Slider(list, t, {0.5f, 0}, {0, 170}, {0, -200});
 
     engine::Button* done =
         ui_build::IconButton(t, "EditWallCompleteButton", "Button_Green", "Glyph_Check", {0, 0});
     done->GetComponent<engine::RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
-    panel->editWallCompleteIcon = Slider(done->gameObject(), t, {430, 420}, {700, 420});
+    panel->editWallCompleteIcon =
+        edit_panel_kit::Slider(done->gameObject(), t, {0.5f, 0}, {430, 420}, {700, 420});
     engine::Button* cancel =
         ui_build::IconButton(t, "CancelEditWallButton", "Button_Red", "Glyph_Back", {0, 0});
     cancel->GetComponent<engine::RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
-    panel->cancelEditWallIcon = Slider(cancel->gameObject(), t, {-430, 420}, {-700, 420});
+    panel->cancelEditWallIcon =
+        edit_panel_kit::Slider(cancel->gameObject(), t, {0.5f, 0}, {-430, 420}, {-700, 420});
     ui_build::OnClick(done, panel, &UI_WallEditPanel::ClickEditWallComplete);
     ui_build::OnClick(cancel, panel, &UI_WallEditPanel::ClickCancelEditWall);
     return panel;
