@@ -1002,6 +1002,9 @@ bool RunLobby(Walk& walk) {
     popUps->OpenPopUp("RateUs");
     walk.Advance(1);
     walk.Shot("lobby-07-rate-us");
+    return true;
+}
+
 // The device's hour for the weather walk's sky times.
 int g_deviceHour = 22;
 
