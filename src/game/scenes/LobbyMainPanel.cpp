@@ -21,8 +21,14 @@ engine::Button* RowButton(engine::Transform* row, const char* name, const char* 
                           const char* glyph, const char* captionKey, float x) {
     engine::Button* button = ui_build::PlateButton(row, name, plate, {kSide, kSide}, {x, 0});
     ui_build::Picture(button->transform(), "Glyph", glyph, {96, 96}, {0, 22});
-    ui_build::Bold(ui_build::Label(button->transform(), "Label", Translate::Text(captionKey), 24,
-                                   {kSide - 12, 44}, {0, -56}, kWhite));
+    engine::Text* caption =
+        ui_build::Bold(ui_build::Label(button->transform(), "Label", Translate::Text(captionKey),
+                                       24, {kSide - 12, 44}, {0, -56}, kWhite));
+    // A long word ("Achievements") shrinks to stay whole on the plate.
+    caption->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    caption->resizeTextForBestFit = true;
+    caption->resizeTextMinSize = 14;
+    caption->resizeTextMaxSize = 24;
     return button;
 }
 
