@@ -6,27 +6,18 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/sdl/Frontend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/art/GameArt.h"
 #include "game/core/lang/LanguageManager.h"
 #include "game/scenes/LobbyMainPanel.h"
+#include "support/RealFonts.h"
 
 namespace {
 
 TEST(MainPanelFit, EveryBottomRowCaptionStaysWholeInEveryLanguage) {
-    Debug::SetEchoToStderr(false);
-    engine::Driver driver;
-    engine::sdl::LaunchOptions o;
-    o.offscreen = true;
-    o.width = 540;
-    o.height = 960;
-    auto frontend = std::make_unique<engine::sdl::Frontend>(o, art::GamePictures());
-    std::string error;
-    ASSERT_TRUE(frontend->Open(error)) << error;
-    frontend->Attach(driver);
+    testsupport::RealFonts fonts;
+    ASSERT_NO_FATAL_FAILURE(fonts.Open());
     LanguageManager* language =
         engine::GameObject::Create("Managers")->AddComponent<LanguageManager>(); // the sheet
     for (LanguageType type :
@@ -51,7 +42,6 @@ TEST(MainPanelFit, EveryBottomRowCaptionStaysWholeInEveryLanguage) {
         }
         engine::DestroyImmediate(canvas);
     }
-    frontend.reset();
 }
 
 } // namespace

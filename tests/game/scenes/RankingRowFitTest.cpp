@@ -6,26 +6,17 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/sdl/Frontend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/art/GameArt.h"
 #include "game/lobby/ranking/UI_RankingElement.h"
+#include "support/RealFonts.h"
 
 namespace {
 
 TEST(RankingRowFit, TheLongestNamesStayWholeOnOneLine) {
-    Debug::SetEchoToStderr(false);
-    engine::Driver driver;
-    engine::sdl::LaunchOptions o;
-    o.offscreen = true;
-    o.width = 540;
-    o.height = 960;
-    auto frontend = std::make_unique<engine::sdl::Frontend>(o, art::GamePictures());
-    std::string error;
-    ASSERT_TRUE(frontend->Open(error)) << error;
-    frontend->Attach(driver);
+    testsupport::RealFonts fonts;
+    ASSERT_NO_FATAL_FAILURE(fonts.Open());
     auto* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
     canvas->AddComponent<engine::Canvas>();
     UI_RankingElement* row = UI_RankingElement::Create(canvas->transform(), false);
@@ -57,7 +48,6 @@ TEST(RankingRowFit, TheLongestNamesStayWholeOnOneLine) {
     EXPECT_EQ(row->nameText->Layout().fontSize, row->nameText->resizeTextMaxSize);
     row->Init(1, "uid", "WWWWWWWWWWWWWWWWWW", 10, false, false, true, "KR");
     EXPECT_LT(row->nameText->Layout().fontSize, row->nameText->resizeTextMaxSize);
-    frontend.reset();
 }
 
 } // namespace

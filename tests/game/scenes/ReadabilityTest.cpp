@@ -23,6 +23,7 @@
 #include "game/puzzle/board/BoardPrefabs.h"
 #include "game/puzzle/modes/result/UI_PopUp_GameResult.h"
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
+#include "support/RealFonts.h"
 
 namespace {
 
@@ -44,20 +45,11 @@ double Contrast(double a, double b) {
 class Readability : public ::testing::Test {
 protected:
     void SetUp() override {
-        Debug::SetEchoToStderr(false);
-        engine::sdl::LaunchOptions o;
-        o.offscreen = true;
-        o.width = 540;
-        o.height = 960;
-        frontend = std::make_unique<engine::sdl::Frontend>(o, art::GamePictures());
-        std::string error;
-        ASSERT_TRUE(frontend->Open(error)) << error;
-        frontend->Attach(driver);
+        ASSERT_NO_FATAL_FAILURE(fonts.Open());
         GameObject* go = GameObject::CreateWith<engine::RectTransform>("Canvas");
         go->AddComponent<engine::Canvas>();
         canvas = go->transform();
     }
-    void TearDown() override { frontend.reset(); }
 
     void Draw() {
         driver.Step(1.0 / 60);
@@ -106,8 +98,9 @@ protected:
         return worst;
     }
 
-    engine::Driver driver; // before the front end, which detaches from it first
-    std::unique_ptr<engine::sdl::Frontend> frontend;
+    testsupport::RealFonts fonts;
+    engine::Driver& driver = fonts.driver;
+    std::unique_ptr<engine::sdl::Frontend>& frontend = fonts.frontend;
     engine::Transform* canvas = nullptr;
 };
 
