@@ -2,21 +2,12 @@
 #include <string>
 
 #include "game/core/M_GameManager.h"
-#include "game/core/S_PopUpController.h"
 #include "game/core/widgets/UI_MoveUI.h"
 #include "game/lobby/UI_MainPanel.h"
 #include "game/store/shop/StoreFocusType.h"
+#include "game/store/shop/StoreKit.h"
 
 namespace {
-
-void Open(const std::string& id, const std::any& data = {}) {
-    // A pop-up that takes no data listens only for the plain opening.
-    auto* popUps = S_PopUpController::Instance();
-    if (popUps && data.has_value())
-        popUps->OpenPopUp(id, data);
-    else if (popUps)
-        popUps->OpenPopUp(id);
-}
 
 void ChangeScene(const char* scene) {
     if (auto* game = M_GameManager::Instance())
@@ -38,23 +29,23 @@ void SlideIn(UI_MoveUI* slider) {
 } // namespace
 
 void UI_MainPanel::ClickAchievementList() {
-    Open("AchievementList");
+    store_kit::OpenPopUp("AchievementList");
 }
 
 void UI_MainPanel::ClickRanking() {
-    Open("Ranking");
+    store_kit::OpenPopUp("Ranking");
 }
 
 void UI_MainPanel::ClickSetting() {
-    Open("LobbySetting");
+    store_kit::OpenPopUp("LobbySetting");
 }
 
 void UI_MainPanel::ClickStore() {
-    Open("Store", std::any(StoreFocusType::None));
+    store_kit::OpenPopUp("Store", std::any(StoreFocusType::None));
 }
 
 void UI_MainPanel::ClickFurniture() {
-    Open("Furniture");
+    store_kit::OpenPopUp("Furniture");
 }
 
 void UI_MainPanel::ClickMainGameStart() {

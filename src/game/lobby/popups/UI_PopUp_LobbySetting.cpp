@@ -3,26 +3,17 @@
 #include "engine/services/Application.h"
 #include "game/backend/firebase/FirebaseAuthManager.h"
 #include "game/core/M_GameManager.h"
-#include "game/core/S_PopUpController.h"
 #include "game/core/Translate.h"
 #include "game/core/VarList.h"
 #include "game/core/lang/LanguageManager.h"
 #include "game/core/widgets/UI_ImageChanger.h"
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/popups/SettingStore.h"
+#include "game/store/shop/StoreKit.h"
 
 using setting_store::ShowMarks;
 
 namespace {
-
-void OpenById(const std::string& id, const std::any& data = {}) {
-    // A pop-up that takes no data listens only for the plain opening.
-    auto* popUps = S_PopUpController::Instance();
-    if (popUps && data.has_value())
-        popUps->OpenPopUp(id, data);
-    else if (popUps)
-        popUps->OpenPopUp(id);
-}
 
 void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (auto* g = go.get())
@@ -92,11 +83,11 @@ void UI_PopUp_LobbySetting::ChangeLanguage(LanguageType language) {
 
 void UI_PopUp_LobbySetting::ClickUID() {
     engine::Application::SetClipboardText(VarList::GetUid());
-    OpenById("SimpleNotice", std::any(Translate::Text("코드복사텍스트")));
+    store_kit::OpenPopUp("SimpleNotice", std::any(Translate::Text("코드복사텍스트")));
 }
 
 void UI_PopUp_LobbySetting::ClickCredit() {
-    OpenById("Credit");
+    store_kit::OpenPopUp("Credit");
 }
 
 void UI_PopUp_LobbySetting::ClickLinking() {

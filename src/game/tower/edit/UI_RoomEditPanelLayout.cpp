@@ -159,14 +159,14 @@ UI_RoomEditPanel* UI_RoomEditPanel::Create(engine::Transform* parent) {
     auto* ui = selected->AddComponent<UI_SelectedUi>();
     ui->selectedBar = ui_build::Picture(selected->transform(), "SelectedBar", "Shape_RoundOutline",
                                         {300, 300}, {0, 0}, engine::Color(1, 1, 1, 0.8f));
-    struct Spec {
+    struct FloatingButton {
         const char* name;
         const char* plate;
         const char* glyph;
         Vector2 at;
         void (UI_RoomEditPanel::*click)();
     };
-    const Spec buttons[] = {
+    const FloatingButton buttons[] = {
         {"ItemRemoveButton",
          "Button_Red",
          "Glyph_Trash",
@@ -183,7 +183,7 @@ UI_RoomEditPanel* UI_RoomEditPanel::Create(engine::Transform* parent) {
          {110, 110},
          &UI_RoomEditPanel::ClickItemSetButton},
     };
-    for (const Spec& s : buttons) {
+    for (const FloatingButton& s : buttons) {
         engine::Button* b =
             ui_build::IconButton(selected->transform(), s.name, s.plate, s.glyph, s.at);
         ui->selectedButtons.push_back(b->transform());
