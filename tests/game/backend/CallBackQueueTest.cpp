@@ -46,6 +46,30 @@ TEST(CallBackQueueTest, CallbacksAddedByThreadsDuringDrainsRunOnceEachInTheirOrd
     }
 }
 
+// A database answer's end step and its callbacks go in as one batch: a drain that takes the
+// end step must take the callbacks too, or the answer would be half-delivered in a frame.
+TEST(CallBackQueueTest, ABatchAddedDuringDrainsRunsWholeInOneDrain) {
+    CallBackQueue queue;
+    constexpr int kBatches = 3000;
+    constexpr int kBatchSize = 3;
+    std::thread writer([&] {
+        for (int i = 0; i < kBatches; ++i)
+            queue.AddAll({[] {}, nullptr, [] {}, [] {}});
+    });
+    std::size_t ran = 0;
+    int split = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ran < std::size_t(kBatches) * kBatchSize &&
+           std::chrono::steady_clock::now() < deadline) {
+        const std::size_t now = queue.RunAll();
+        split += now % kBatchSize != 0;
+        ran += now;
+    }
+    writer.join();
+    EXPECT_EQ(ran, std::size_t(kBatches) * kBatchSize) << "the null callback is dropped";
+    EXPECT_EQ(split, 0) << "a drain took part of a batch";
+}
+
 TEST(CallBackQueueTest, CallbackAddedByACallbackWaitsForTheNextDrain) {
     CallBackQueue queue;
     std::vector<std::string> log;

@@ -118,6 +118,8 @@ TEST(StoreRoundTrip, PacksPackageSaleAndShopReachTheServerAndThePuzzleHasItsCopy
     const server::Json lastBuy = stored("dailyProduct/lastBuy");
     ASSERT_TRUE(Press(store->dailyProduct[t].get(), "BuyButton"));
     ASSERT_TRUE(world.StepUntil([&] { return stored("dailyProduct/lastBuy") != lastBuy; }));
+    // The server has the stamp before the game hears its answer.
+    ASSERT_TRUE(world.StepUntil([&] { return !user->dailyProductData->IsPossibleBuy(); }));
     world.Advance(0.5);
     EXPECT_GT(static_cast<int>(user->assetData->nowCoin), coins);
     if (itemId) {
@@ -149,6 +151,8 @@ TEST(StoreRoundTrip, PacksPackageSaleAndShopReachTheServerAndThePuzzleHasItsCopy
     ASSERT_TRUE(world.StepUntil([&] { return stored(saleKey) == server::Json(saleOwned + 1); }));
     EXPECT_EQ(stored("dailySale/list/ds" + std::to_string(piece->index) + "/isBought"),
               server::Json(true));
+    ASSERT_TRUE(world.StepUntil(
+        [&] { return user->inventory->GetHaveItemCount(saleItem) == saleOwned + 1; }));
     world.Advance(1);
     popUps->ClosePopUp("GainFurniture");
     popUps->ClosePopUp("Store");
@@ -167,6 +171,8 @@ TEST(StoreRoundTrip, PacksPackageSaleAndShopReachTheServerAndThePuzzleHasItsCopy
     ASSERT_TRUE(Confirm(world));
     const std::string shopKey = "inventory/i" + std::to_string(shopItem) + "/itemCount";
     ASSERT_TRUE(world.StepUntil([&] { return stored(shopKey) == server::Json(shopOwned + 1); }));
+    ASSERT_TRUE(world.StepUntil(
+        [&] { return user->inventory->GetHaveItemCount(shopItem) == shopOwned + 1; }));
     const server::Json collect = stored("achievement/a31/nowProcessValue");
     ASSERT_TRUE(collect.is_number());
     EXPECT_EQ(collect.get<int>(), (collectBefore.is_number() ? collectBefore.get<int>() : 0) + 1);

@@ -12,6 +12,13 @@ void CallBackQueue::Add(std::function<void()> callBack) {
     callBacks_.push_back(std::move(callBack));
 }
 
+void CallBackQueue::AddAll(std::vector<std::function<void()>> callBacks) {
+    std::lock_guard lock(mutex_);
+    for (auto& callBack : callBacks)
+        if (callBack)
+            callBacks_.push_back(std::move(callBack));
+}
+
 std::size_t CallBackQueue::RunAll() {
     std::vector<std::function<void()>> taken;
     {

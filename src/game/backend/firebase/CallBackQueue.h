@@ -12,6 +12,9 @@ class CallBackQueue {
 public:
     // A null callback is dropped.
     void Add(std::function<void()> callBack);
+    // Adds several under one lock, so a drain runs all of them or none (a database answer's
+    // end step and its callbacks land in the same frame).
+    void AddAll(std::vector<std::function<void()>> callBacks);
     // Runs, in order, every callback added before the call, each once; returns how many ran.
     // A callback that throws is logged and the rest still run.
     std::size_t RunAll();

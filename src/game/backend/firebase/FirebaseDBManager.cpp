@@ -64,7 +64,8 @@ void FirebaseDBManager::Finish(const std::shared_ptr<CallBackQueue>& queue,
         return;
     }
     // The end step decides, on the main thread, whether the answer or the time-out won.
-    queue->Add([request, self] {
+    std::vector<CallBack> steps;
+    steps.push_back([request, self] {
         if (request->isEnd.exchange(true))
             return;
         request->answered = true;
@@ -74,11 +75,12 @@ void FirebaseDBManager::Finish(const std::shared_ptr<CallBackQueue>& queue,
     for (auto& callBack : callBacks) {
         if (!callBack)
             continue;
-        queue->Add([request, callBack = std::move(callBack)] {
+        steps.push_back([request, callBack = std::move(callBack)] {
             if (request->answered)
                 callBack();
         });
     }
+    queue->AddAll(std::move(steps));
 }
 
 void FirebaseDBManager::FailAtOnce(CallBack failedCallBack, const char* what) {
