@@ -26,6 +26,7 @@
 #include "game/puzzle/modes/start/UI_PopUp_QuestStart.h"
 #include "game/scenes/LobbyMainPanel.h"
 #include "game/scenes/LobbyTower.h"
+#include "game/scenes/LobbyTutorial.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/furniture/UI_PopUp_Furniture.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
@@ -83,7 +84,7 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     UI_PopUp_Ranking* ranking = UI_PopUp_Ranking::Create(popUps->transform());
     UI_PopUp_CountryRankingReward::Create(popUps->transform());
     UI_PopUp_Store* store = UI_PopUp_Store::Create(popUps->transform(), true);
-    UI_PopUp_Furniture::Create(popUps->transform());
+    UI_PopUp_Furniture* shop = UI_PopUp_Furniture::Create(popUps->transform());
     UI_PopUp_GainFurniture::Create(popUps->transform());
     UI_PopUp_GainInGameItem::Create(popUps->transform());
     UI_PopUp_Assetless* assetless = UI_PopUp_Assetless::Create(popUps->transform());
@@ -123,6 +124,9 @@ S_LobbyUIController* BuildLobbyScene(engine::Transform* canvas) {
     buyHeart->assetGainShow.Set(gainShow);
     lobby_tower::Link(tower, c, gainShow, mainButtons.bottomPanel, mainButtons.quest->gameObject());
     lobby_main_panel::Bind(mainButtons, tower.mainPanel, c);
+    // The tutorial draws over the shop and the building pop-ups, under "Assetless" and the
+    // notices that a guided step may bring up.
+    lobby_tutorial::Build(popUps->transform(), assetless->transform(), tower, mainButtons, c, shop);
     store->SetAssetGainShow(gainShow);
     achievementList->SetAssetGainShow(gainShow);
     ranking->SetAssetGainShow(gainShow);

@@ -70,11 +70,12 @@ protected:
     UI_MainPanel* Panel() { return S_LobbyUIController::Instance()->mainPanel.get(); }
     O_Tower* Tower() { return Panel()->tower.get(); }
 
-    // A new player whose tutorial is done, in the lobby once its first frame has run.
+    // A new player past the lobby tutorial, in the lobby once its first frame has run; the
+    // name entry comes with the lobby's start.
     void Enter(const char* install) {
         world = std::make_unique<LaunchWorld>(backend, install);
         ASSERT_TRUE(world->StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
-        M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::MainGamePlay);
+        LaunchWorld::SkipLobbyTutorial();
         LaunchWorld::Login()->ClickSignInAnonymously();
         ASSERT_TRUE(world->StepUntil([] {
             return LaunchWorld::InLobby() && S_LobbyUIController::Instance() &&
@@ -104,6 +105,7 @@ TEST_F(MainPanelTest, EntranceGrowsTheRowFromTheMiddleThenEveryButtonOpensItsPop
         EXPECT_FLOAT_EQ(panel->bottomButtons[i]->localScale().x, 1.0f) << i;
     EXPECT_FALSE(Active(panel->towerClearTrans));
     EXPECT_FALSE(Active(panel->modelRoomTrans)) << "the model-room mode is never offered";
+    ASSERT_TRUE(world->AnswerSetName());
 
     // Tapped through the input path, each opens its pop-up; the start buttons ask for their
     // heart or keys in their start pop-ups.
@@ -128,6 +130,7 @@ TEST_F(MainPanelTest, EntranceGrowsTheRowFromTheMiddleThenEveryButtonOpensItsPop
 TEST_F(MainPanelTest, TheModeInUseChangesNothingAndTowerClearShowsOnlyInStructureMode) {
     Enter("modes");
     ASSERT_TRUE(world->StepUntil(&LobbyStarted));
+    ASSERT_TRUE(world->AnswerSetName());
     UI_MainPanel* panel = Panel();
     auto* listener =
         S_LobbyUIController::Instance()->gameObject()->AddComponent<InputStateListener>();

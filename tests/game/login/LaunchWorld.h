@@ -17,6 +17,8 @@
 #include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
 #include "game/login/S_LogInUIController.h"
+#include "game/login/popups/UI_PopUp_SetName.h"
+#include "game/player/M_DataManager.h"
 #include "game/scenes/GameScenes.h"
 #include "support/LoopbackBackend.h"
 
@@ -66,6 +68,29 @@ public:
     void Advance(double seconds) {
         for (double t = 0; t < seconds; t += 0.25)
             driver_.Step(0.25);
+    }
+
+    // A player past the lobby tutorial: call before the lobby starts. Such a player is asked
+    // for a name at the lobby's start (AnswerSetName), as a real one is.
+    static void SkipLobbyTutorial() {
+        M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
+    }
+    // Waits for "SetName", enters `name` and confirms; true once the entry has closed.
+    bool AnswerSetName(const std::string& name = "Tester") {
+        auto isOpen = [] {
+            S_PopUpController* popUps = S_PopUpController::Instance();
+            return popUps && popUps->IsNowOpen("SetName");
+        };
+        if (!StepUntil(isOpen))
+            return false;
+        auto* popUp =
+            dynamic_cast<UI_PopUp_SetName*>(S_PopUpController::Instance()->Find("SetName"));
+        if (!popUp || !popUp->nameInputField || !popUp->okButton)
+            return false;
+        popUp->nameInputField->SetText(name);
+        popUp->okButton->onClick.Invoke();
+        // Closed, and faded out: until then it still covers the lobby.
+        return StepUntil([&] { return !isOpen() && !popUp->gameObject()->activeSelf(); });
     }
 
     static S_LogInUIController* Login() { return S_LogInUIController::Instance(); }

@@ -71,15 +71,14 @@ TEST(CompositionRoot, LobbyBackKeyTogglesTheQuitConfirmation) {
     testsupport::LoopbackBackend backend;
     LaunchWorld world(backend, "back");
     ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
+    LaunchWorld::SkipLobbyTutorial(); // the back key does nothing while the tutorial shows
     LaunchWorld::Login()->ClickSignInAnonymously();
     ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
+    ASSERT_TRUE(world.AnswerSetName());
     world.Advance(3);
     auto* popUps = S_PopUpController::Instance();
     ASSERT_NE(popUps, nullptr);
     ASSERT_NE(popUps->Find("Exit"), nullptr);
-    // A new player may be asked for a name first: the back key closes that instead.
-    while (popUps->ClosePopUpLastLayer())
-        world.Advance(1);
 
     PressBack(world);
     EXPECT_TRUE(popUps->IsNowOpen("Exit"));

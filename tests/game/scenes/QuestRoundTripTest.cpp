@@ -9,11 +9,11 @@
 #include "engine/ui/UiActions.h"
 #include "game/backend/M_FirebaseManager.h"
 #include "game/core/M_GameManager.h"
-#include "game/player/M_DataManager.h"
+#include "game/lobby/reward/UI_PopUp_GainReward.h"
 #include "game/player/C_AssetData.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/C_Inventory.h"
-#include "game/lobby/reward/UI_PopUp_GainReward.h"
+#include "game/player/M_DataManager.h"
 #include "game/puzzle/modes/quest/S_FlowController_QuestGame.h"
 #include "game/puzzle/modes/quest/S_UIController_QuestGame.h"
 #include "support/bot/QuestGameBot.h"
@@ -47,8 +47,10 @@ TEST(QuestRoundTrip, ClearedQuestGrantsTheRewardAndAFailedOneTheCoins) {
     testsupport::LoopbackBackend backend;
     LaunchWorld world(backend, "quest");
     ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));
+    LaunchWorld::SkipLobbyTutorial();
     LaunchWorld::Login()->ClickSignInAnonymously();
     ASSERT_TRUE(world.StepUntil(&LaunchWorld::InLobby));
+    ASSERT_TRUE(world.AnswerSetName());
     world.Advance(3);
     while (S_PopUpController::Instance()->ClosePopUpLastLayer())
         world.Advance(1);

@@ -53,12 +53,12 @@ public:
         if (!world_->StepUntil(
                 [] { return launchtest::LaunchWorld::InState(launchtest::State::LoginButtons); }))
             return false;
-        M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::MainGamePlay);
+        launchtest::LaunchWorld::SkipLobbyTutorial();
         launchtest::LaunchWorld::Login()->ClickSignInAnonymously();
         return world_->StepUntil([] {
             auto* lobby = S_LobbyUIController::Instance();
             return launchtest::LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-        });
+        }) && world_->AnswerSetName();
     }
     // Game time in frames of 1/60 s.
     void Frames(int n) {

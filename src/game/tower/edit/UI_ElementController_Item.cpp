@@ -327,12 +327,14 @@ void UI_TutorialCreateItemPanel::OnEnable() {
         itemCountText->text = std::to_string(owned);
 }
 
-void UI_TutorialCreateItemPanel::ClickThumbnail() {
+bool UI_TutorialCreateItemPanel::ClickThumbnail() {
     S_ItemCreateController* create = itemCreate.get();
     const UI_ElementController_Item* list = itemList.get();
     // Only while a copy is left to place: a second tap would place one the player lacks.
     if (!create || !list || list->availableItemCount.Count(VarList::tutorialBuyItemId) <= 0)
-        return;
-    if (create->ItemCreate(VarList::tutorialBuyItemId, nullptr))
-        PostCreate(this, VarList::tutorialBuyItemId);
+        return false;
+    if (!create->ItemCreate(VarList::tutorialBuyItemId, nullptr))
+        return false;
+    PostCreate(this, VarList::tutorialBuyItemId);
+    return true;
 }

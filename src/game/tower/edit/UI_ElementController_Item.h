@@ -160,7 +160,8 @@ public:
     engine::Ref<S_ItemCreateController> itemCreate;
     engine::Ref<UI_ElementController_Item> itemList; // the copy a created piece is taken from
 
-    void ClickThumbnail();
+    // True when a piece came into the room.
+    bool ClickThumbnail();
 
 protected:
     void OnEnable() override;

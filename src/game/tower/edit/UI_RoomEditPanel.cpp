@@ -236,6 +236,7 @@ void UI_RoomEditPanel::ClickItemSetButton() {
     // Set also lets go of the piece: the player sees it placed, and done is usable again.
     if (S_ItemMoveController* move = itemMove.get())
         move->SetNowSelectItem();
+    onItemSet.Fire();
 }
 
 void UI_RoomEditPanel::ControlActiveItemSetButton(bool isActive) {

@@ -52,6 +52,7 @@ class UI_RoomEditPanel : public engine::Component {
 public:
     engine::Ref<engine::ScrollRect> furnitureScroll;
     engine::Signal<> onCompleteEditRoom; // after a saved edit
+    engine::Signal<> onItemSet;          // the set button let go of the piece
     engine::Ref<UI_SelectedUi> selectedUi;
     engine::Ref<UI_MoveUI> itemListPanel, editCanelRoomIcon, editRoomCompleteIcon;
     engine::Ref<engine::Button> editRoomCompleteButton;

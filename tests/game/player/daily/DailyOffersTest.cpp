@@ -49,11 +49,11 @@ TEST_F(DailyOffersTest, TheSaleDrawFollowsItsRandomSource) {
         std::deque<int> draws;
         std::vector<Offer> offers;
     };
-    // The item table's first pieces bought with coins: 1 (800), 2 (2500), 3 (5000),
-    // 4 (1500), 5 (1200), 6 (1000); its gem pieces: 108 (60), 209 (120), 306, 310 (200).
+    // The item table's first pieces bought with coins: 105 (1000), 1 (800), 2 (2500),
+    // 3 (5000), 4 (1500), 5 (1200), 6 (1000); its gem pieces: 108 (60), 209 (120), 306, 310 (200).
     const Case cases[] = {
         {"five half-price pieces, none twice",
-         {1, 50, 0, 0, 3, 2, 1},
+         {1, 50, 1, 1, 4, 3, 2},
          {{0, T::Gem, 10, 0, C, 0},
           {1, T::Furniture, 1, 400, C, 1},
           {2, T::Furniture, 1, 1250, C, 2},
@@ -61,7 +61,7 @@ TEST_F(DailyOffersTest, TheSaleDrawFollowsItsRandomSource) {
           {4, T::Furniture, 1, 600, C, 5},
           {5, T::Furniture, 1, 750, C, 4}}},
         {"a gem piece sold for coins",
-         {0, 4, 0, 0, 0, 0, 49, 1},
+         {0, 4, 1, 1, 1, 1, 49, 1},
          {{0, T::Coin, 100, 0, C, 0},
           {1, T::Furniture, 1, 400, C, 1},
           {2, T::Furniture, 1, 1250, C, 2},
@@ -69,7 +69,7 @@ TEST_F(DailyOffersTest, TheSaleDrawFollowsItsRandomSource) {
           {4, T::Furniture, 1, 750, C, 4},
           {5, T::Furniture, 1, 120 * 60, C, 209}}},
         {"a gem piece at half its gem price",
-         {0, 4, 0, 0, 0, 0, 50, 3},
+         {0, 4, 1, 1, 1, 1, 50, 3},
          {{0, T::Coin, 100, 0, C, 0},
           {1, T::Furniture, 1, 400, C, 1},
           {2, T::Furniture, 1, 1250, C, 2},

@@ -55,14 +55,14 @@ public:
         if (!world_->StepUntil(
                 [] { return launchtest::LaunchWorld::InState(launchtest::State::LoginButtons); }))
             return false;
-        M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::MainGamePlay);
+        launchtest::LaunchWorld::SkipLobbyTutorial();
         launchtest::LaunchWorld::Login()->ClickSignInAnonymously();
         return world_->StepUntil([] {
             auto* lobby = S_LobbyUIController::Instance();
             auto* weather = S_WeatherController::Instance();
             return launchtest::LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone() &&
                    weather && weather->AppliedWeatherType() == WeatherType::Rainy;
-        });
+        }) && world_->AnswerSetName();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
