@@ -30,6 +30,10 @@ engine::Routine UI_TutorialBuyItemPanel::SetUp() {
 }
 
 void UI_TutorialBuyItemPanel::ClickBuyItem() {
+    // A tap in the panel's first frame comes before its set-up step.
+    if (!itemInfo)
+        if (M_DataManager* data = M_DataManager::Instance())
+            itemInfo = data->itemStaticInfo.Find(VarList::tutorialBuyItemId);
     if (!store_kit::Online() || !itemInfo)
         return;
     if (M_DataManager* data = M_DataManager::Instance(); data && data->singularEventData)
