@@ -32,9 +32,12 @@
 // thunder caught mid-flash). With --visit it visits a seeded player's tower from the ranking
 // pop-up, turns it and comes back ("30-visit" to "32-lobby-after-visit").
 //
+// With --tutorial a new guest walks the lobby tutorial, a shot at each step ("tutorial-00" to
+// "tutorial-12", the tutorial game and its result between the two phases, "tutorial-done").
+//
 //   poptower-shots OUT_DIR [WIDTHxHEIGHT]
 //                  [--privacy | --stage | --promotion image|slide | --tower | --store | --ranking |
-//                   --lobby | --weather | --visit | --edit-room]
+//                   --lobby | --weather | --visit | --edit-room | --tutorial]
 //
 // It plays against its own embedded server in a temporary folder; nothing of the player's
 // data is touched.
@@ -78,6 +81,7 @@
 #include "game/lobby/ranking/UI_PopUp_Ranking.h"
 #include "game/lobby/ranking/UI_RankingElement.h"
 #include "game/login/S_LogInUIController.h"
+#include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
 #include "game/player/C_DBUser.h"
@@ -114,6 +118,7 @@
 #include "services/device/AndroidBridge.h"
 #include "support/GeoWeatherFixture.h"
 #include "support/OtherPlayers.h"
+#include "support/bot/LobbyTutorialWalker.h"
 #include "support/bot/OnceGameBot.h"
 #include "support/bot/QuestGameBot.h"
 #include "support/bot/ScreenWalk.h"
@@ -295,6 +300,7 @@ bool Run(Walk& walk) {
         return Fail("the login never offered its buttons");
     walk.Advance(1);
     walk.Shot("01-login");
+    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
     login()->ClickSignInAnonymously();
     if (!walk.Until([] { return InScene("Lobby"); }))
         return Fail("the lobby never loaded");
@@ -430,14 +436,32 @@ bool WaitForBadge(Walk& walk) {
 }
 
 // A guest's sign-in from the login's buttons, and two seconds in the lobby.
+// A player past the lobby tutorial answers the name entry that the lobby's start brings.
+bool AnswerSetName(Walk& walk) {
+    if (!walk.Until([] { return IsOpen("SetName"); }, 300))
+        return true; // not asked
+    auto* popUp = dynamic_cast<UI_PopUp_SetName*>(S_PopUpController::Instance()->Find("SetName"));
+    if (!popUp || !popUp->nameInputField || !popUp->okButton)
+        return Fail("the name entry has no field or button");
+    popUp->nameInputField->SetText("Marigold");
+    popUp->okButton->onClick.Invoke();
+    if (!walk.Until([&] { return !IsOpen("SetName") && !popUp->gameObject()->activeSelf(); }))
+        return Fail("the name entry never closed");
+    return true;
+}
+
+// Signs a new player in who is past the lobby tutorial (the tutorial has its own walk).
 bool SignInToLobby(Walk& walk) {
     using State = S_LogInUIController::LaunchState;
     auto login = [] { return S_LogInUIController::Instance(); };
     if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
         return Fail("the login never offered its buttons");
+    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
     login()->ClickSignInAnonymously();
     if (!walk.Until([] { return InScene("Lobby"); }))
         return Fail("the lobby never loaded");
+    if (!AnswerSetName(walk))
+        return false;
     walk.Advance(2);
     return true;
 }
@@ -625,9 +649,9 @@ bool RunTower(Walk& walk) {
     auto login = [] { return S_LogInUIController::Instance(); };
     if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
         return Fail("the login never offered its buttons");
-    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::MainGamePlay);
+    M_DataManager::Instance()->SetTutorialProgress(TutorialProgress::Complete);
     login()->ClickSignInAnonymously();
-    if (!walk.Until(&LobbyStarted))
+    if (!walk.Until(&LobbyStarted) || !AnswerSetName(walk))
         return Fail("the lobby never started");
     C_AssetData* assets = M_DataManager::CurrentAssets();
     assets->UpdateAssetAmount(AssetType::Heart, SecureInt(3), false, nullptr, true);
@@ -1005,6 +1029,47 @@ bool RunLobby(Walk& walk) {
     return true;
 }
 
+// A new guest through the lobby tutorial, a shot at each step: the greeting and the start
+// button, the tutorial game and its result, then the first room, the shop, the tutorial piece
+// and its placing, and the lobby once the tutorial is over.
+bool RunTutorial(Walk& walk) {
+    using State = S_LogInUIController::LaunchState;
+    auto login = [] { return S_LogInUIController::Instance(); };
+    if (!walk.Until([&] { return login() && login()->state() == State::LoginButtons; }))
+        return Fail("the login never offered its buttons");
+    login()->ClickSignInAnonymously();
+    if (!walk.Until(&LobbyStarted))
+        return Fail("the lobby never started");
+    testsupport::LobbyTutorialWalker walker(
+        [&](const std::function<bool()>& done) { return walk.Until(done); });
+    auto shot = [&](int step) {
+        walk.Advance(0.8); // the panel's hand and the pop-up under it settle
+        char name[32];
+        std::snprintf(name, sizeof name, "tutorial-%02d", step);
+        walk.Shot(name);
+    };
+    if (!walker.WalkToEnd(shot))
+        return Fail(walker.failure().c_str());
+    if (!walk.Until([] { return InScene("OnceGame") && S_FlowController_OnceGame::Instance(); }))
+        return Fail("the tutorial game never loaded");
+    walk.Advance(3);
+    walk.Shot("tutorial-game");
+    testsupport::OnceGameBot bot(*engine::Driver::Current());
+    const auto result = bot.PlayToEnd();
+    if (!result.finished)
+        return Fail(result.failure.c_str());
+    walk.Advance(3);
+    walk.Shot("tutorial-game-result");
+    Press("GameResult", "LobbyButton");
+    if (!walk.Until(&LobbyStarted))
+        return Fail("the lobby never came back after the tutorial game");
+    if (!walker.WalkToEnd(shot))
+        return Fail(walker.failure().c_str());
+    walk.Advance(2);
+    walk.Shot("tutorial-done");
+    return true;
+}
+
 // The device's hour for the weather walk's sky times.
 int g_deviceHour = 22;
 
@@ -1136,7 +1201,12 @@ int main(int argc, char** argv) {
     bool weatherWalk = false;
     bool visitWalk = false;
     bool editRoom = false;
+    bool tutorialWalk = false;
     for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--tutorial") {
+            tutorialWalk = true;
+            continue;
+        }
         if (std::string(argv[i]) == "--weather") {
             weatherWalk = true;
             continue;
@@ -1283,6 +1353,8 @@ int main(int argc, char** argv) {
             code = RunVisit(walk) ? 0 : 1;
         else if (editRoom)
             code = RunEditRoom(walk) ? 0 : 1;
+        else if (tutorialWalk)
+            code = RunTutorial(walk) ? 0 : 1;
         else
             code = (privacy ? RunPrivacy(walk) : ((rooms || Run(walk)) && RunRooms(walk))) ? 0 : 1;
     }

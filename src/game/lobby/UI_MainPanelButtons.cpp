@@ -6,6 +6,7 @@
 #include "game/lobby/UI_MainPanel.h"
 #include "game/store/shop/StoreFocusType.h"
 #include "game/store/shop/StoreKit.h"
+#include "game/tower/view/O_Tower.h"
 
 namespace {
 
@@ -73,7 +74,11 @@ engine::Routine UI_MainPanel::Entrance() {
     if (bottomButtons.size() > 2 && bottomButtons[2])
         bottomButtons[2]->SetLocalScale({0, 1, 1});
     co_await engine::WaitForSeconds{0.5f};
-    SlideIn(bottomPanel.get());
+    // An edit mode entered meanwhile (the tutorial enters one at the lobby's start) has put
+    // the row and the side icons away: the entrance leaves them there.
+    auto idle = [this] { return !tower || tower->GetTowerEditType() == TowerEditType::None; };
+    if (idle())
+        SlideIn(bottomPanel.get());
     // The row grows from the middle outwards.
     for (const std::size_t pair : {2u, 1u, 0u}) {
         const std::size_t mirror = 4 - pair;
@@ -83,15 +88,20 @@ engine::Routine UI_MainPanel::Entrance() {
             Grow(bottomButtons[mirror]);
         co_await engine::WaitForSeconds{0.2f};
     }
-    SlideIn(weatherIcon.get());
-    SlideIn(questIcon.get());
+    if (idle()) {
+        SlideIn(weatherIcon.get());
+        SlideIn(questIcon.get());
+    }
     co_await engine::WaitForSeconds{0.2f};
-    for (const auto& mode : {editStructureTrans, editRoomTrans, modelRoomTrans})
-        if (engine::Transform* t = mode.get())
-            t->SetLocalScale({0.9f, 0.9f, 0.9f});
-    for (const auto& mark : {editStructureActiveImage, editRoomActiveImage, modelRoomActiveImage})
-        if (engine::GameObject* m = mark.get())
-            m->SetActive(false);
+    if (idle()) {
+        for (const auto& mode : {editStructureTrans, editRoomTrans, modelRoomTrans})
+            if (engine::Transform* t = mode.get())
+                t->SetLocalScale({0.9f, 0.9f, 0.9f});
+        for (const auto& mark :
+             {editStructureActiveImage, editRoomActiveImage, modelRoomActiveImage})
+            if (engine::GameObject* m = mark.get())
+                m->SetActive(false);
+    }
     SlideIn(editStructureIcon.get());
     co_await engine::WaitForSeconds{0.1f};
     SlideIn(editRoomIcon.get());

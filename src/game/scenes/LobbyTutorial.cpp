@@ -37,6 +37,9 @@ using Action = UI_TutorialCanvas::Action;
 
 const engine::Color kDim(0, 0, 0, 0.45f);
 const engine::Color kGlow(1, 0.9f, 0.3f, 1);
+// Where the room editor's steps talk: between the room and the furniture list, clear of the
+// editor's buttons above.
+constexpr float kThroughTalkY = -230;
 
 // A full-screen step panel; a guided one dims the screen and swallows every other tap.
 GameObject* Panel(engine::Transform* root, int step, bool guided) {
@@ -304,7 +307,7 @@ UI_TutorialCanvas* Build(engine::Transform* popUps, engine::Transform* drawBelow
 
     // 11: the piece is in the room: the hand on the set button, every tap goes through.
     GameObject* set = Panel(t, kItemSetStep, false);
-    Talk(set, kItemSetStep, 640);
+    Talk(set, kItemSetStep, kThroughTalkY);
     UI_SelectedUi* selected = roomPanel ? roomPanel->selectedUi.get() : nullptr;
     engine::Transform* setButton =
         selected && selected->itemSetButton ? selected->itemSetButton->transform() : nullptr;
@@ -313,7 +316,7 @@ UI_TutorialCanvas* Build(engine::Transform* popUps, engine::Transform* drawBelow
 
     // 12: the hand on the room editor's done button.
     GameObject* save = Panel(t, kRoomSavedStep, false);
-    Talk(save, kRoomSavedStep, 640);
+    Talk(save, kRoomSavedStep, kThroughTalkY);
     engine::Transform* roomDone = roomPanel && roomPanel->editRoomCompleteButton
                                       ? roomPanel->editRoomCompleteButton->transform()
                                       : nullptr;
