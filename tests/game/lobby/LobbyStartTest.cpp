@@ -12,6 +12,7 @@
 #include "game/lobby/S_LobbyUIController.h"
 #include "game/lobby/assets/S_AssetGainShowController.h"
 #include "game/lobby/assets/UI_AssetPanel.h"
+#include "game/lobby/tutorial/UI_TutorialCanvas.h"
 #include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/player/C_DBUser.h"
 #include "game/player/M_DataManager.h"
@@ -105,6 +106,32 @@ TEST(LobbyStart, TheAssetBarFadesAllButItsListedGraphics) {
         SCOPED_TRACE(g->gameObject()->name());
         EXPECT_FLOAT_EQ(shown(g), kept(g) ? own[g] : 0.0f);
     }
+}
+
+// A new player's tutorial draws over the lobby's panels and the shop and building pop-ups,
+// under what a guided step may bring up; a guided panel lets only its own control be tapped.
+TEST(LobbyStart, TheTutorialLiesBetweenTheLobbysPopUpsAndItsNoticesAndTakesOnlyItsTaps) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "layers");
+    EnterLobby(world, TutorialProgress::MainGamePlay);
+    engine::GameObject* tutorial = S_LobbyUIController::Instance()->tutorialCanvas.get();
+    ASSERT_TRUE(tutorial && tutorial->activeInHierarchy());
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    const int at = tutorial->transform()->GetSiblingIndex();
+    for (const char* below : {"MainStart", "CreateRoom", "TowerClear", "Store", "Furniture"}) {
+        ASSERT_NE(popUps->Find(below), nullptr) << below;
+        EXPECT_LT(popUps->Find(below)->transform()->GetSiblingIndex(), at) << below;
+    }
+    for (const char* above : {"Assetless", "SimpleNotice", "ButtonNotice", "DuplicateLogin"}) {
+        ASSERT_NE(popUps->Find(above), nullptr) << above;
+        EXPECT_GT(popUps->Find(above)->transform()->GetSiblingIndex(), at) << above;
+    }
+    world.Advance(1);
+    EXPECT_FALSE(engine::ui::TapButton("RankingButton")) << "the greeting covers the row";
+    EXPECT_FALSE(IsOpen("Ranking"));
+    EXPECT_TRUE(engine::ui::TapButton("NextButton"));
+    world.Advance(0.5);
+    EXPECT_EQ(tutorial->GetComponent<UI_TutorialCanvas>()->nowTutorialIndex, 1);
 }
 
 // The pop-ups of the layers below reach the lobby's screen, bar and burst only through the
