@@ -19,6 +19,7 @@
 #include "game/puzzle/modes/start/UI_PopUp_MainStart.h"
 #include "game/store/assetless/UI_PopUp_Assetless.h"
 #include "game/store/heart/UI_PopUp_BuyHeart.h"
+#include "game/tower/S_InputStateController.h"
 
 namespace launchtest {
 namespace {
@@ -132,6 +133,32 @@ TEST(LobbyStart, TheTutorialLiesBetweenTheLobbysPopUpsAndItsNoticesAndTakesOnlyI
     EXPECT_TRUE(engine::ui::TapButton("NextButton"));
     world.Advance(0.5);
     EXPECT_EQ(tutorial->GetComponent<UI_TutorialCanvas>()->nowTutorialIndex, 1);
+}
+
+// The lobby's three edit entries put the tower's input in the state of what they open.
+TEST(LobbyStart, EachEditEntryEntersItsInputState) {
+    testsupport::LoopbackBackend backend;
+    LaunchWorld world(backend, "entries");
+    EnterLobby(world, TutorialProgress::Complete);
+    ASSERT_TRUE(world.AnswerSetName());
+    S_LobbyUIController* lobby = S_LobbyUIController::Instance();
+    S_InputStateController* input = S_InputStateController::Instance();
+    ASSERT_TRUE(lobby && input);
+    struct Case {
+        const char* name;
+        void (S_LobbyUIController::*enter)(engine::Vector2);
+        InputState state;
+    };
+    for (const Case& c :
+         {Case{"furnish", &S_LobbyUIController::ClickEditRoom, InputState::EDIT_ROOM},
+          Case{"wall", &S_LobbyUIController::ClickEditWall, InputState::EDIT_WAll},
+          Case{"model room", &S_LobbyUIController::ClickModelRoom, InputState::EDIT_WAll}}) {
+        SCOPED_TRACE(c.name);
+        input->ChangeInputState(InputState::EDIT_TOWER);
+        (lobby->*c.enter)({0, 0});
+        EXPECT_EQ(input->nowInputState, c.state);
+        world.Advance(1);
+    }
 }
 
 // The pop-ups of the layers below reach the lobby's screen, bar and burst only through the
