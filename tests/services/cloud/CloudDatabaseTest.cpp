@@ -204,8 +204,11 @@ TEST_F(CloudDatabaseTest, SixteenClientsIncrementOneCounterExactly) {
     constexpr int kThreads = 16;
     constexpr int kEach = 100;
     std::vector<std::unique_ptr<cloud::App>> apps;
+    // Exactness is the point here, not the attempt limit (tested on its own): on a starved
+    // machine one client can lose the race more times in a row than a player ever would.
+    constexpr int kAttempts = 1000;
     for (int t = 0; t < kThreads; ++t) {
-        apps.push_back(backend.NewApp("client" + std::to_string(t)));
+        apps.push_back(backend.NewApp("client" + std::to_string(t), kAttempts));
         ASSERT_FALSE(SignInAnonymously(*apps.back()).uid.empty());
     }
     std::atomic<int> committed{0};

@@ -40,8 +40,12 @@ public:
     std::string Url() const { return server.BaseUrl(); }
     std::filesystem::path Folder(const std::string& name) const { return dir.path() / name; }
 
-    std::unique_ptr<cloud::App> NewApp(const std::string& folder) const {
-        return std::make_unique<cloud::App>(cloud::Config{Url(), Folder(folder)});
+    std::unique_ptr<cloud::App>
+    NewApp(const std::string& folder,
+           int transactionAttempts = cloud::Database::kDefaultTransactionAttempts) const {
+        cloud::Config config{Url(), Folder(folder)};
+        config.transactionAttempts = transactionAttempts;
+        return std::make_unique<cloud::App>(config);
     }
 
     // A Play Games account on this machine, signing with the server's secret.
