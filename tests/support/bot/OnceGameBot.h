@@ -2,10 +2,12 @@
 // A headless player for the one-off game, through the real input path (see PuzzleBot).
 //
 // It plays both kinds of one-off game and tells them apart from the scene: when the
-// interface shows the tutorial overlay, the game is the tutorial game. There it taps only
-// while the overlay's cover is down, focuses and pops the block under the hint's ring while a
-// hint points at one (the first two pops), and after that plays as on a dealt board: the
-// largest group each turn, until the flow has opened "GameResult".
+// interface shows the tutorial overlay (it does while the tutorial progress reads
+// CreateRoom), the game is the tutorial game. There it taps only while the overlay's cover is
+// down, focuses and pops the block under the ring of the hint on screen while the hints point
+// at a block (the first two pops), and then plays as on a dealt board: the largest group each
+// turn, until the flow has opened "GameResult". In either game no tap goes out before the
+// interface's opening has lifted its cover.
 //
 //     testsupport::InstallOnceGameManagers()->SetTutorialProgress(TutorialProgress::CreateRoom);
 //     RegisterOnceGameScene();

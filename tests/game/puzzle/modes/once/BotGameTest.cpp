@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/services/Application.h"
 #include "engine/services/Services.h"
 #include "game/core/VarList.h"
@@ -118,6 +119,11 @@ TEST(OnceGameBot, SameSeedSameGame) {
 // its result with the tutorial progress still at CreateRoom (the room comes next).
 TEST(OnceGameBot, PlaysTheTutorialGameWhereTheHintsPoint) {
     BotGame game(5, TutorialProgress::CreateRoom);
+    // With the view moved, the guided cell is off the screen's centre, where a hint that
+    // found no block to point at would stay.
+    game.driver.Step(1.0 / 60);
+    ASSERT_NE(engine::Camera::main(), nullptr);
+    engine::Camera::main()->transform()->SetPosition({1.5f, 2.0f, -10});
     int coverFrames = 0, tapsUnderCover = 0;
     bool coverWasUp = false;
     OnceGameBot::Options options;
