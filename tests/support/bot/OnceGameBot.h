@@ -1,5 +1,21 @@
 #pragma once
 // A headless player for the one-off game, through the real input path (see PuzzleBot).
+//
+// It plays both kinds of one-off game and tells them apart from the scene: when the
+// interface shows the tutorial overlay (it does while the tutorial progress reads
+// CreateRoom), the game is the tutorial game. There it taps only while the overlay's cover is
+// down, focuses and pops the block under the ring of the hint on screen while the hints point
+// at a block (the first two pops), and then plays as on a dealt board: the largest group each
+// turn, until the flow has opened "GameResult". In either game no tap goes out before the
+// interface's opening has lifted its cover.
+//
+//     testsupport::InstallOnceGameManagers()->SetTutorialProgress(TutorialProgress::CreateRoom);
+//     RegisterOnceGameScene();
+//     engine::SceneManager::LoadScene(GameScenes::kOnceGame);
+//     testsupport::OnceGameBot bot(driver);
+//     const auto result = bot.PlayToEnd();   // result.finished, result.tutorial, result.pops
+//
+// The bot drives only the board: the result pop-up and what follows are the caller's.
 #include <string>
 #include <vector>
 
@@ -31,11 +47,17 @@ public:
 
     struct Result {
         bool finished = false; // the flow opened the result pop-up
+        bool tutorial = false; // the scene showed the tutorial overlay: the tutorial game
         int moves = 0;         // groups popped
         int frames = 0;
         int score = 0;
         int coins = 0;
         int keys = 0;
+        std::vector<Cell> pops; // the tapped cell of each pop, in order
+        // Taps that changed nothing and were repeated (swallowed by a cover, refused by the
+        // board), and taps queued onto an interface object lying over the board.
+        int ignoredTaps = 0;
+        int tapsOnInterface = 0;
         std::string failure; // why the bot stopped early
     };
 

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiActions.h"
 #include "game/puzzle/board/O_Block.h"
 #include "game/puzzle/board/O_Board.h"
 
@@ -70,21 +71,30 @@ bool PuzzleBot::WaitForTouch() {
 bool PuzzleBot::TapCell(O_Board& board, Cell cell) {
     O_Block* block = board.BlockAt(cell);
     engine::Camera* camera = engine::Camera::main();
-    if (!block || !camera)
+    if (!block || !camera) {
+        failure_ = "no block at (" + std::to_string(cell.x) + ", " + std::to_string(cell.y) +
+                   ") to tap, or no camera";
         return false;
+    }
     const engine::Vector3 screen = camera->WorldToScreenPoint(block->transform()->position());
+    if (engine::ui::HitAt({screen.x, screen.y}))
+        ++tapsOnInterface_;
     engine::Input::Tap({screen.x, screen.y});
     tapQueued_ = true;
     return true;
 }
 
 bool PuzzleBot::PlayMove(O_Board& board) {
-    const std::vector<Cell> group = LargestGroup(board);
-    if (group.empty()) {
-        // The board sees it too and starts its end; let it.
-        return Step();
+    std::optional<Cell> target = face_.guide ? face_.guide(board) : std::nullopt;
+    if (!target) {
+        const std::vector<Cell> group = LargestGroup(board);
+        if (group.empty()) {
+            // The board sees it too and starts its end; let it.
+            return Step();
+        }
+        target = group.front();
     }
-    const Cell target = group.front();
+    const Cell cell = *target;
     // The first tap focuses the group; a tap that lands elsewhere (a banner passing over
     // the board) is repeated.
     for (int tries = 0;; ++tries) {
@@ -92,15 +102,12 @@ bool PuzzleBot::PlayMove(O_Board& board) {
             failure_ = "the focusing tap was ignored " + std::to_string(tries) + " times";
             return false;
         }
-        if (!TapCell(board, target)) {
-            failure_ = "the chosen block has no picture or there is no camera";
+        if (!TapCell(board, cell) || !Step())
             return false;
-        }
-        if (!Step())
-            return false;
-        const O_Block* block = board.BlockAt(target);
+        const O_Block* block = board.BlockAt(cell);
         if (block && block->FocusType() == BlockFocusType::Focus)
             break;
+        ++ignoredTaps_;
         if (!WaitForTouch())
             return false;
         if (face_.ended())
@@ -111,18 +118,24 @@ bool PuzzleBot::PlayMove(O_Board& board) {
             failure_ = "the popping tap was ignored " + std::to_string(tries) + " times";
             return false;
         }
-        TapCell(board, target);
-        if (!Step())
+        // The focus may have raised something over the board (a guide being prepared).
+        if (!WaitForTouch())
             return false;
-        if (!board.IsPossibleTouch() || board.BlockAt(target) == nullptr)
+        if (face_.ended())
+            return true;
+        if (!TapCell(board, cell) || !Step())
+            return false;
+        const O_Block* block = board.BlockAt(cell);
+        if (!board.IsPossibleTouch() || block == nullptr)
             break;
-        const O_Block* block = board.BlockAt(target);
+        ++ignoredTaps_;
         if (block->FocusType() != BlockFocusType::Focus) {
             // The tap missed and another block took the focus; start the move again.
             return true;
         }
     }
     ++moves_;
+    pops_.push_back(cell);
     return true;
 }
 
@@ -134,6 +147,9 @@ bool PuzzleBot::PlayToEnd() {
 bool PuzzleBot::PlayMoves(int count) {
     moves_ = 0;
     frames_ = 0;
+    ignoredTaps_ = 0;
+    tapsOnInterface_ = 0;
+    pops_.clear();
     failure_.clear();
     while (!face_.ended() && moves_ != count) {
         if (!WaitForTouch())

@@ -1,10 +1,12 @@
 #pragma once
 // The mode-neutral part of the headless puzzle players: it finds the largest group on the
-// scene's board and taps one of its blocks twice (focus, then pop) through the input queue at
-// the block's screen position, the way a finger would, until the mode's face says the game
-// has ended. The faces (OnceGameBot, QuestGameBot) say where the board is, when it takes a
-// touch and when the game is over.
+// scene's board (or the cell the game points at, when the face names one) and taps one of its
+// blocks twice (focus, then pop) through the input queue at the block's screen position, the
+// way a finger would, until the mode's face says the game has ended. Each tap waits until the
+// face says the board takes a touch. The faces (OnceGameBot, QuestGameBot) say where the
+// board is, when it takes a touch, where the game guides the player and when it is over.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ public:
         std::function<O_Board*()> board;
         std::function<bool(const O_Board&)> takesTouch;
         std::function<bool()> ended;
+        // The cell the game points the player at now, if any: the bot focuses and pops it in
+        // place of the largest group. None: no guide.
+        std::function<std::optional<Cell>(const O_Board&)> guide = {};
     };
 
     PuzzleBot(engine::Driver& driver, Face face, Options options);
@@ -48,6 +53,14 @@ public:
     int Moves() const { return moves_; }
     int Frames() const { return frames_; }
     const std::string& Failure() const { return failure_; }
+    // The tapped cell of each pop, in order.
+    const std::vector<Cell>& Pops() const { return pops_; }
+    // Taps that did not do what the bot meant (a focusing tap that focused nothing, a popping
+    // tap that popped nothing); the bot repeats them.
+    int IgnoredTaps() const { return ignoredTaps_; }
+    // Taps whose point had an interface object on top when they were queued (the board
+    // ignores those).
+    int TapsOnInterface() const { return tapsOnInterface_; }
 
     // The largest group holding two or more same-coloured blocks (with the count and
     // one-hit blocks that join it); the first found among equals. Empty when none is left.
@@ -63,6 +76,9 @@ private:
     Options options_;
     int moves_ = 0;
     int frames_ = 0;
+    int ignoredTaps_ = 0;
+    int tapsOnInterface_ = 0;
+    std::vector<Cell> pops_;
     std::string failure_;
     bool tapQueued_ = false;
 };

@@ -50,19 +50,22 @@ void O_Board::Update() {
     // These two items act on a tap on the board's background instead.
     if (nowItemState == ItemType::BlockShuffle || nowItemState == ItemType::Refill)
         return;
+    if (O_Block* block = BlockAtScreenPoint(Input::mousePosition()))
+        TouchBlock(block);
+}
+
+O_Block* O_Board::BlockAtScreenPoint(engine::Vector2 screen) const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam)
-        return;
-    const engine::Vector2 screen = Input::mousePosition();
+        return nullptr;
     const Vector3 world = cam->ScreenToWorldPoint(Vector3{screen.x, screen.y, 0.0f});
     const int backLayer = engine::LayerMask::NameToLayer("BoardBack");
     const int mask = backLayer >= 0 ? ~(1 << backLayer) : ~0;
     const engine::RaycastHit2D hit =
         engine::Physics2D::Raycast(world.xy(), engine::Vector2::zero(), 100.0f, mask);
     if (!hit)
-        return;
-    if (O_Block* block = hit.transform()->gameObject()->GetComponentInParent<O_Block>())
-        TouchBlock(block);
+        return nullptr;
+    return hit.transform()->gameObject()->GetComponentInParent<O_Block>();
 }
 
 bool O_Board::IsPointerOverUIObject() const {

@@ -48,6 +48,9 @@ public:
     const BoardModel::Map& BlockList() const { return model_.Cells(); }
     const BoardModel& Model() const { return model_; }
     O_Block* BlockAt(Cell cell) const;
+    // The block a tap at this screen point reaches through the main camera (the board's
+    // back excluded), or null.
+    O_Block* BlockAtScreenPoint(engine::Vector2 screen) const;
     // The blocks in the map's walk order.
     std::vector<O_Block*> Blocks() const;
     // Enters a block under a cell; a taken or outside cell is logged and refused.
