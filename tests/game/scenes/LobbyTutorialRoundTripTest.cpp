@@ -45,11 +45,13 @@ std::vector<std::string> TutorialEvents() {
 }
 
 // Plays the one-off game on screen to its result, then goes home through the result's button.
-void PlayAndGoHome(LaunchWorld& world) {
+void PlayAndGoHome(LaunchWorld& world, bool tutorial) {
     ASSERT_TRUE(world.StepUntil(&InOnceGame));
     testsupport::OnceGameBot bot(world.driver());
     const auto result = bot.PlayToEnd();
     ASSERT_TRUE(result.finished) << result.failure;
+    EXPECT_EQ(result.tutorial, tutorial);
+    EXPECT_EQ(result.ignoredTaps, 0);
     ASSERT_TRUE(world.StepUntil([] { return IsOpen("GameResult"); }));
     world.Advance(2);
     ASSERT_TRUE(testsupport::PressPopUpButton("GameResult", "LobbyButton"));
@@ -89,7 +91,7 @@ TEST(LobbyTutorialRoundTrip, ANewPlayerPlaysBuildsBuysAndFurnishesTheFirstRoom) 
     ASSERT_TRUE(world.StepUntil(&InOnceGame));
     EXPECT_TRUE(S_UIController_OnceGame::Instance()->IsTutorial());
     EXPECT_EQ(user->assetData->GetAssetAmount(AssetType::Heart), hearts);
-    ASSERT_NO_FATAL_FAILURE(PlayAndGoHome(world));
+    ASSERT_NO_FATAL_FAILURE(PlayAndGoHome(world, true));
 
     // Phase two: build (0, 0) for 6000 coins, buy item 105, place it, save.
     const int coins = user->assetData->GetAssetAmount(AssetType::Coin);
@@ -125,7 +127,7 @@ TEST(LobbyTutorialRoundTrip, ANewPlayerPlaysBuildsBuysAndFurnishesTheFirstRoom) 
     EXPECT_EQ(*flow->BlockBonusScore().Find(BlockType::Green) -
                   *flow->BlockBonusScore().Find(BlockType::Red),
               3);
-    ASSERT_NO_FATAL_FAILURE(PlayAndGoHome(world));
+    ASSERT_NO_FATAL_FAILURE(PlayAndGoHome(world, false));
     EXPECT_TRUE(world.StepUntil([] { return IsOpen("SetName"); }));
 }
 
