@@ -81,7 +81,6 @@
 #include "game/lobby/ranking/UI_PopUp_Ranking.h"
 #include "game/lobby/ranking/UI_RankingElement.h"
 #include "game/login/S_LogInUIController.h"
-#include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/marketing/morvane/CrossPromotion.h"
 #include "game/player/C_AssetData.h"
 #include "game/player/C_DBUser.h"
@@ -440,12 +439,8 @@ bool WaitForBadge(Walk& walk) {
 bool AnswerSetName(Walk& walk) {
     if (!walk.Until([] { return IsOpen("SetName"); }, 300))
         return true; // not asked
-    auto* popUp = dynamic_cast<UI_PopUp_SetName*>(S_PopUpController::Instance()->Find("SetName"));
-    if (!popUp || !popUp->nameInputField || !popUp->okButton)
-        return Fail("the name entry has no field or button");
-    popUp->nameInputField->SetText("Marigold");
-    popUp->okButton->onClick.Invoke();
-    if (!walk.Until([&] { return !IsOpen("SetName") && !popUp->gameObject()->activeSelf(); }))
+    if (!testsupport::AnswerSetName(
+            [&](const std::function<bool()>& done) { return walk.Until(done); }, "Marigold"))
         return Fail("the name entry never closed");
     return true;
 }

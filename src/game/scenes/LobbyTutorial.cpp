@@ -94,6 +94,16 @@ GameObject* Guide(GameObject* panel, engine::Transform* target, Vector2 size, Ha
     return go;
 }
 
+// A guided step on a control of the lobby: its panel, its talk at `talkY` and the guided
+// control over `target`, as large as it (`fallback` when it has no rect).
+GameObject* GuidedStep(engine::Transform* root, int step, float talkY, engine::Transform* target,
+                       Vector2 fallback, Hand hand, std::function<void()> onTap) {
+    GameObject* panel = Panel(root, step, true);
+    Talk(panel, step, talkY);
+    Guide(panel, target, SizeOf(target, fallback), hand, std::move(onTap));
+    return panel;
+}
+
 // A hand alone that follows a control every frame, for a panel that lets taps through.
 void FollowingHand(GameObject* panel, engine::Transform* target, Vector2 size, Hand hand) {
     GameObject* go = ui_build::Child(panel->transform(), "HandTarget", size, {0, 0});
@@ -166,12 +176,8 @@ UI_TutorialCanvas* Build(engine::Transform* popUps, engine::Transform* drawBelow
     panels.push_back(greeting);
 
     // 1: the start button: the first game runs as the tutorial game, without a heart.
-    GameObject* start = Panel(t, 1, true);
-    Talk(start, 1, 0);
-    engine::Transform* startButton = TransformOf(buttons.start);
-    Guide(start, startButton, SizeOf(startButton, {280, 220}), Hand::Bottom,
-          Then(next, On(main, &UI_MainPanel::ClickMainGameStart)));
-    panels.push_back(start);
+    panels.push_back(GuidedStep(t, 1, 0, TransformOf(buttons.start), {280, 220}, Hand::Bottom,
+                                Then(next, On(main, &UI_MainPanel::ClickMainGameStart))));
 
     // 2: structure edit, the highlight on the ground floor's add button.
     GameObject* add = Panel(t, 2, true);
@@ -179,24 +185,23 @@ UI_TutorialCanvas* Build(engine::Transform* popUps, engine::Transform* drawBelow
     UI_FollowTarget* addHighlight = nullptr;
     Guide(add, nullptr, {170, 170}, Hand::Bottom, next, &addHighlight);
     tutorial->followAddButtonTarget = addHighlight;
-    engine::Ref<O_Tower> towerRef = tower.tower;
-    tutorial->tutorialAddButtonTrans = [towerRef]() -> engine::Transform* {
-        return towerRef ? towerRef->GetTutorialAddButtonTrans() : nullptr;
+    auto towerButton = [towerRef = engine::Ref<O_Tower>(tower.tower)](
+                           engine::Transform* (O_Tower::*button)() const) {
+        return [towerRef, button]() -> engine::Transform* {
+            return towerRef ? (towerRef.get()->*button)() : nullptr;
+        };
     };
-    tutorial->tutorialPutButtonTrans = [towerRef]() -> engine::Transform* {
-        return towerRef ? towerRef->GetTutorialPutButtonTrans() : nullptr;
-    };
+    tutorial->tutorialAddButtonTrans = towerButton(&O_Tower::GetTutorialAddButtonTrans);
+    tutorial->tutorialPutButtonTrans = towerButton(&O_Tower::GetTutorialPutButtonTrans);
     actions[2] = {On(main, &UI_MainPanel::ClickEditStructureMode),
                   On(tutorial, &UI_TutorialCanvas::SetFollowAddButtonTarget)};
     delays[2] = 0.5f;
     panels.push_back(add);
 
     // 3: wall-layout editing of (0, 0); the hand on the wall panel's done button.
-    GameObject* wall = Panel(t, 3, true);
-    Talk(wall, 3, 300);
     engine::Transform* wallDone =
         wallPanel ? TransformOf(wallPanel->editWallCompleteIcon.get()) : nullptr;
-    Guide(wall, wallDone, SizeOf(wallDone, {150, 150}), Hand::Top, next);
+    panels.push_back(GuidedStep(t, 3, 300, wallDone, {150, 150}, Hand::Top, next));
     engine::Ref<S_LobbyUIController> lobbyRef = lobby;
     engine::Ref<S_ItemCreateController> create = tower.itemCreate;
     actions[3] = {[lobbyRef, create] {
@@ -207,28 +212,20 @@ UI_TutorialCanvas* Build(engine::Transform* popUps, engine::Transform* drawBelow
             c->EditWall({0, 0});
     }};
     delays[3] = 0.6f;
-    panels.push_back(wall);
 
     // 4: the building pop-up asks for its coins; the panel lets every tap through to it.
     actions[4] = {On(wallPanel, &UI_WallEditPanel::ClickEditWallComplete)};
     panels.push_back(Panel(t, 4, false));
 
     // 5: the tower edit's done button.
-    GameObject* done = Panel(t, 5, true);
-    Talk(done, 5, 0);
     engine::Transform* towerDone = main ? TransformOf(main->editTowerCompleteIcon.get()) : nullptr;
-    Guide(done, towerDone, SizeOf(towerDone, {150, 150}), Hand::Top,
-          Then(next, On(main, &UI_MainPanel::ClickEditTowerComplete)));
+    panels.push_back(GuidedStep(t, 5, 0, towerDone, {150, 150}, Hand::Top,
+                                Then(next, On(main, &UI_MainPanel::ClickEditTowerComplete))));
     delays[5] = 0.4f;
-    panels.push_back(done);
 
     // 6: the furniture shop's button.
-    GameObject* shopStep = Panel(t, 6, true);
-    Talk(shopStep, 6, 0);
-    engine::Transform* shopButton = TransformOf(buttons.furniture);
-    Guide(shopStep, shopButton, SizeOf(shopButton, {200, 200}), Hand::Bottom,
-          Then(next, On(main, &UI_MainPanel::ClickFurniture)));
-    panels.push_back(shopStep);
+    panels.push_back(GuidedStep(t, 6, 0, TransformOf(buttons.furniture), {200, 200}, Hand::Bottom,
+                                Then(next, On(main, &UI_MainPanel::ClickFurniture))));
 
     // 7: the tutorial card's effect text.
     GameObject* effect = Panel(t, 7, true);

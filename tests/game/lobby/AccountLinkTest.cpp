@@ -8,11 +8,6 @@
 namespace launchtest {
 namespace {
 
-bool LobbyStarted() {
-    auto* lobby = S_LobbyUIController::Instance();
-    return LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-}
-
 TEST(AccountLink, AnAnonymousPlayerLinksAndComesBackAsTheSameUser) {
     testsupport::LoopbackBackend backend;
     LaunchWorld world(backend, "link");

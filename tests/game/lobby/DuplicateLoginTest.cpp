@@ -19,11 +19,6 @@ bool DuplicateOpen() {
     return popUps && popUps->IsNowOpen("DuplicateLogin");
 }
 
-bool LobbyStarted() {
-    auto* lobby = S_LobbyUIController::Instance();
-    return LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-}
-
 // Another device signing in to the same Play Games account over the wire protocol, and
 // stamping its login as the game does.
 void SignInElsewhere(testsupport::LoopbackBackend& backend, const std::string& stamp) {

@@ -24,16 +24,6 @@
 namespace launchtest {
 namespace {
 
-bool IsOpen(const char* id) {
-    auto* popUps = S_PopUpController::Instance();
-    return popUps && popUps->IsNowOpen(id);
-}
-
-bool LobbyStarted() {
-    auto* lobby = S_LobbyUIController::Instance();
-    return LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-}
-
 // A new player, signed in anonymously, with the tutorial progress set before the lobby.
 void EnterLobby(LaunchWorld& world, TutorialProgress progress) {
     ASSERT_TRUE(world.StepUntil([] { return LaunchWorld::InState(State::LoginButtons); }));

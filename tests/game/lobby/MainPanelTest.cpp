@@ -19,16 +19,6 @@
 namespace launchtest {
 namespace {
 
-bool IsOpen(const char* id) {
-    auto* popUps = S_PopUpController::Instance();
-    return popUps && popUps->IsNowOpen(id);
-}
-
-bool LobbyStarted() {
-    auto* lobby = S_LobbyUIController::Instance();
-    return LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-}
-
 bool Active(const engine::Ref<UI_MoveUI>& slider) {
     return slider && slider->gameObject()->activeSelf();
 }

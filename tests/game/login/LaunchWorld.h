@@ -16,11 +16,12 @@
 #include "game/backend/firebase/FirebaseCoreManager.h"
 #include "game/core/S_PopUpController.h"
 #include "game/core/VarList.h"
+#include "game/lobby/S_LobbyUIController.h"
 #include "game/login/S_LogInUIController.h"
-#include "game/login/popups/UI_PopUp_SetName.h"
 #include "game/player/M_DataManager.h"
 #include "game/scenes/GameScenes.h"
 #include "support/LoopbackBackend.h"
+#include "support/bot/ScreenWalk.h"
 
 namespace launchtest {
 
@@ -30,6 +31,11 @@ using State = S_LogInUIController::LaunchState;
 // Frames of 10 ms with a short real pause, so a backend answer arrives long before any
 // 20-second game-time deadline could run out by accident.
 inline constexpr double kFrame = 0.01;
+
+inline bool IsOpen(const std::string& popUpId) {
+    S_PopUpController* popUps = S_PopUpController::Instance();
+    return popUps && popUps->IsNowOpen(popUpId);
+}
 
 class LaunchWorld {
 public:
@@ -77,20 +83,8 @@ public:
     }
     // Waits for "SetName", enters `name` and confirms; true once the entry has closed.
     bool AnswerSetName(const std::string& name = "Tester") {
-        auto isOpen = [] {
-            S_PopUpController* popUps = S_PopUpController::Instance();
-            return popUps && popUps->IsNowOpen("SetName");
-        };
-        if (!StepUntil(isOpen))
-            return false;
-        auto* popUp =
-            dynamic_cast<UI_PopUp_SetName*>(S_PopUpController::Instance()->Find("SetName"));
-        if (!popUp || !popUp->nameInputField || !popUp->okButton)
-            return false;
-        popUp->nameInputField->SetText(name);
-        popUp->okButton->onClick.Invoke();
-        // Closed, and faded out: until then it still covers the lobby.
-        return StepUntil([&] { return !isOpen() && !popUp->gameObject()->activeSelf(); });
+        return testsupport::AnswerSetName(
+            [this](const std::function<bool()>& done) { return StepUntil(done); }, name);
     }
 
     static S_LogInUIController* Login() { return S_LogInUIController::Instance(); }
@@ -105,5 +99,11 @@ private:
     engine::Driver driver_;
     std::filesystem::path folder_;
 };
+
+// The lobby is loaded and its start sequence has run.
+inline bool LobbyStarted() {
+    S_LobbyUIController* lobby = S_LobbyUIController::Instance();
+    return LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
+}
 
 } // namespace launchtest

@@ -21,19 +21,9 @@
 namespace launchtest {
 namespace {
 
-bool IsOpen(const char* id) {
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    return popUps && popUps->IsNowOpen(id);
-}
-
 bool InOnceGame() {
     return engine::SceneManager::GetActiveScene().name() == "OnceGame" &&
            S_FlowController_OnceGame::Instance() != nullptr;
-}
-
-bool LobbyStarted() {
-    S_LobbyUIController* lobby = S_LobbyUIController::Instance();
-    return LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
 }
 
 std::vector<std::string> TutorialEvents() {

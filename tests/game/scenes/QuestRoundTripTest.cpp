@@ -34,11 +34,6 @@ public:
     float Value() override { return 0.0f; }
 };
 
-bool IsOpen(const char* id) {
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    return popUps && popUps->IsNowOpen(id);
-}
-
 bool InQuest() {
     return InScene("QuestGame") && S_FlowController_QuestGame::Instance() != nullptr;
 }

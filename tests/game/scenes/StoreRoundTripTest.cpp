@@ -48,11 +48,6 @@ UI_PopUp* PopUp(const std::string& id) {
     return popUps ? popUps->Find(id) : nullptr;
 }
 
-bool IsOpen(const std::string& id) {
-    S_PopUpController* popUps = S_PopUpController::Instance();
-    return popUps && popUps->IsNowOpen(id);
-}
-
 bool Confirm(LaunchWorld& world) {
     if (!world.StepUntil([] { return IsOpen("ButtonNotice"); }, 200))
         return false;

@@ -42,10 +42,7 @@ public:
     bool Relaunch() {
         world_.reset();
         world_ = std::make_unique<launchtest::LaunchWorld>(backend_, install_);
-        return world_->StepUntil([] {
-            auto* lobby = S_LobbyUIController::Instance();
-            return launchtest::LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-        });
+        return world_->StepUntil(&launchtest::LobbyStarted);
     }
 
     // Signs a new player in and waits until the lobby has started.
@@ -55,10 +52,7 @@ public:
             return false;
         launchtest::LaunchWorld::SkipLobbyTutorial();
         launchtest::LaunchWorld::Login()->ClickSignInAnonymously();
-        return world_->StepUntil([] {
-            auto* lobby = S_LobbyUIController::Instance();
-            return launchtest::LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-        }) && world_->AnswerSetName();
+        return world_->StepUntil(&launchtest::LobbyStarted) && world_->AnswerSetName();
     }
     // Game time in frames of 1/60 s.
     void Frames(int n) {

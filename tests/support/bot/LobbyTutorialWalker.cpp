@@ -41,6 +41,14 @@ bool TapThrough(engine::Button* button) {
     return engine::ui::TapAt(at);
 }
 
+// The usable button of that name under `root`.
+engine::Button* NamedButton(engine::GameObject* root, const char* name) {
+    for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false))
+        if (b->gameObject()->name() == name && b->interactable())
+            return b;
+    return nullptr;
+}
+
 UI_PopUp* OpenPopUp(const char* id) {
     S_PopUpController* popUps = S_PopUpController::Instance();
     return popUps && popUps->IsNowOpen(id) ? popUps->Find(id) : nullptr;
@@ -53,12 +61,8 @@ engine::Button* ThroughTarget(engine::GameObject* panel) {
         if (engine::Transform* target = hand->targetTrans.get())
             if (auto* b = target->gameObject()->GetComponent<engine::Button>())
                 return b;
-    if (UI_PopUp* building = OpenPopUp("CreateRoom"))
-        for (engine::Button* b :
-             building->gameObject()->GetComponentsInChildren<engine::Button>(false))
-            if (b->gameObject()->name() == "ConfirmButton" && b->interactable())
-                return b;
-    return nullptr;
+    UI_PopUp* building = OpenPopUp("CreateRoom");
+    return building ? NamedButton(building->gameObject(), "ConfirmButton") : nullptr;
 }
 
 } // namespace
@@ -74,6 +78,16 @@ bool LobbyTutorialWalker::Fail(std::string why) {
     return false;
 }
 
+bool LobbyTutorialWalker::WaitShown(UI_TutorialCanvas* tutorial, int step) {
+    engine::Ref<UI_TutorialCanvas> ref = tutorial;
+    if (until_([&] {
+            engine::GameObject* panel = PanelOf(ref.get(), step);
+            return panel && panel->activeInHierarchy();
+        }))
+        return true;
+    return Fail("step " + std::to_string(step) + ": its panel never showed");
+}
+
 bool LobbyTutorialWalker::Step() {
     UI_TutorialCanvas* tutorial = Running();
     if (!tutorial)
@@ -81,12 +95,8 @@ bool LobbyTutorialWalker::Step() {
     const int step = tutorial->nowTutorialIndex;
     const std::string at = "step " + std::to_string(step) + ": ";
     engine::Ref<UI_TutorialCanvas> ref = tutorial;
-    auto shown = [&] {
-        engine::GameObject* panel = PanelOf(ref.get(), step);
-        return panel && panel->activeInHierarchy();
-    };
-    if (!until_(shown))
-        return Fail(at + "its panel never showed");
+    if (!WaitShown(tutorial, step))
+        return false;
     engine::GameObject* panel = PanelOf(tutorial, step);
     // A through step's control may still be on its way (a sliding button, a pop-up opening).
     engine::Button* target = nullptr;
@@ -106,10 +116,8 @@ bool LobbyTutorialWalker::Step() {
             return true;
         // A purchase asks first.
         if (UI_PopUp* notice = OpenPopUp("ButtonNotice"))
-            for (engine::Button* b :
-                 notice->gameObject()->GetComponentsInChildren<engine::Button>(false))
-                if (b->gameObject()->name() == "ConfirmButton" && b->interactable())
-                    TapThrough(b);
+            if (engine::Button* confirm = NamedButton(notice->gameObject(), "ConfirmButton"))
+                TapThrough(confirm);
         return false;
     };
     if (!until_(movedOn))
@@ -122,14 +130,10 @@ bool LobbyTutorialWalker::WalkToEnd(const std::function<void(int)>& shown) {
     if (!until_([] { return Running() != nullptr; }))
         return Fail("the tutorial never started");
     while (UI_TutorialCanvas* tutorial = Running()) {
-        const int step = tutorial->nowTutorialIndex;
         if (shown) {
-            engine::Ref<UI_TutorialCanvas> ref = tutorial;
-            if (!until_([&] {
-                    engine::GameObject* panel = PanelOf(ref.get(), step);
-                    return panel && panel->activeInHierarchy();
-                }))
-                return Fail("step " + std::to_string(step) + ": its panel never showed");
+            const int step = tutorial->nowTutorialIndex;
+            if (!WaitShown(tutorial, step))
+                return false;
             shown(step);
         }
         if (!Step())

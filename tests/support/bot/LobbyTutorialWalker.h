@@ -38,6 +38,8 @@ public:
 
 private:
     bool Fail(std::string why);
+    // Waits until that step's panel shows.
+    bool WaitShown(UI_TutorialCanvas* tutorial, int step);
 
     Stepper until_;
     std::string failure_;

@@ -34,11 +34,6 @@ constexpr const char* kKorea = R"({"status":"success","country":"South Korea",
 constexpr const char* kStates = R"({"status":"success","country":"United States",
     "countryCode":"US","city":"Boston","lat":42.36,"lon":-71.06,"query":"198.51.100.9"})";
 
-bool LobbyStarted() {
-    auto* lobby = S_LobbyUIController::Instance();
-    return LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone();
-}
-
 C_DBUser& User() {
     return *M_DataManager::Instance()->DBUser();
 }

@@ -58,10 +58,9 @@ public:
         launchtest::LaunchWorld::SkipLobbyTutorial();
         launchtest::LaunchWorld::Login()->ClickSignInAnonymously();
         return world_->StepUntil([] {
-            auto* lobby = S_LobbyUIController::Instance();
             auto* weather = S_WeatherController::Instance();
-            return launchtest::LaunchWorld::InLobby() && lobby && lobby->IsStartSequenceDone() &&
-                   weather && weather->AppliedWeatherType() == WeatherType::Rainy;
+            return launchtest::LobbyStarted() && weather &&
+                   weather->AppliedWeatherType() == WeatherType::Rainy;
         }) && world_->AnswerSetName();
     }
     void Frames(int n) {
